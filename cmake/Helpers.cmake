@@ -1,0 +1,85 @@
+# Small helpers shared by every CMakeLists of the project.
+
+function(pv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+if(NOT PV_WINDOWS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# A native GoogleTest program, registered test by test with CTest.
+#   pv_native_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+function(pv_native_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  pv_warnings(${name})
+  gtest_discover_tests(${name} TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A libFuzzer target (native tree, clang, PV_FUZZ=ON), run with ASan and UBSan.
+function(pv_fuzz_target name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(PV_FUZZ)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endif()
+endfunction()
+
+# A Google Benchmark program (native tree, PV_BENCH=ON).
+function(pv_benchmark name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(PV_BENCH)
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark_main)
+  endif()
+endfunction()
+
+# A Windows test program run under Wine (and Xvfb) by CTest.
+# The test is also written to wine-tests.cmake, which the native tree includes,
+# so that one ctest run in the native tree reports both.
+#   pv_wine_test(name SOURCES ... LIBS ... [ENV VAR=value ...] [GTEST])
+function(pv_wine_test name)
+  cmake_parse_arguments(T "GTEST" "" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  if(T_SOURCES)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    if(T_GTEST)
+      target_link_libraries(${name} PRIVATE gtest_main)
+    endif()
+    target_link_options(${name} PRIVATE -static)
+    pv_warnings(${name})
+  endif()
+  set(exe $<TARGET_FILE:${name}>)
+  add_test(NAME win.${name} COMMAND ${PV_WINE_RUN} ${T_ENV} -- ${exe} ${T_ARGS})
+  set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE)
+  string(REPLACE ";" "\" \"" env_q "${T_ENV}")
+  string(REPLACE ";" "\" \"" args_q "${T_ARGS}")
+  if(T_ENV)
+    set(env_q "\"${env_q}\"")
+  endif()
+  if(T_ARGS)
+    set(args_q "\"${args_q}\"")
+  endif()
+  file(APPEND ${PV_WINE_TESTS_FILE}.in
+    "add_test(win.${name} \"${PV_WINE_RUN}\" ${env_q} -- \"${exe}\" ${args_q})\n"
+    "set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE)\n")
+endfunction()
+
+# The zip that ships: the deliverables only, never the stand-ins.
+function(pv_dist_target)
+  set(files $<TARGET_FILE:ParvionManager>)
+  if(TARGET QuilletAdminFileMgr)
+    list(APPEND files $<TARGET_FILE:QuilletAdminFileMgr>)
+  endif()
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/dist/Parvion.zip --format=zip ${files}
+    DEPENDS ${files}
+    COMMENT "Packing dist/Parvion.zip")
+endfunction()

@@ -1,0 +1,48 @@
+// ParvionManager: process start, language choice and the main dialog.
+#include "MainDlg.h"
+
+#include <clocale>
+#include <commctrl.h>
+
+namespace {
+
+class CManagementToolApp {
+public:
+    // Runs the whole program; the process ends when the main dialog has closed.
+    BOOL InitInstance() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        fw::Module::Current().Init(nullptr);
+        ChooseLanguage();
+
+        CManagementToolDlg dlg;
+        dlg.DoModal();
+        return FALSE;
+    }
+
+private:
+    static void ChooseLanguage() {
+        constexpr LANGID kJapanese = 0x0411, kEnglish = 0x0409;
+        if (GetUserDefaultUILanguage() == kJapanese) {
+            SetThreadLocale(kJapanese);
+            setlocale(LC_ALL, "Japanese");
+            fw::Module::Current().SetResourceLanguage(kJapanese);
+        } else {
+            SetThreadLocale(kEnglish);
+            setlocale(LC_ALL, "English");
+            SetThreadUILanguage(kEnglish);
+            fw::Module::Current().SetResourceLanguage(kEnglish);
+        }
+    }
+};
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Libraries are loaded by bare name; never from the current directory,
+    // which the file manager moves into user-writable folders.
+    SetDllDirectoryW(L"");
+    CManagementToolApp app;
+    app.InitInstance();
+    return 0;
+}
