@@ -1,0 +1,11 @@
+#pragma once
+// Which form an export takes follows the name the administrator chose.
+#include <string_view>
+
+namespace exportcmd {
+
+// True when the file name's extension (after its last dot) is "adm" in any
+// letter case: that file gets the policy template, any other the registry export.
+bool IsTemplateName(std::u16string_view path);
+
+} // namespace exportcmd
