@@ -4,7 +4,12 @@
 # The prefix is $PV_WINEPREFIX, or "wineprefix" beside the build tree that holds the program.
 set -euo pipefail
 envs=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do envs+=("$1"); shift; done
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  envs+=("$1")
+  # Wine takes its user-interface language from LC_ALL here; LANG alone is not enough.
+  case "$1" in LANG=*) envs+=("LC_ALL=${1#LANG=}") ;; esac
+  shift
+done
 [ "${1:-}" = "--" ] && shift
 exe=$1; shift
 
