@@ -1,0 +1,103 @@
+#pragma once
+// The user data file of a batch password registration: CSV text, one user per
+// line, no header. Each row has up to five fields (index, user name, password,
+// user information, domain name). The file is read afresh from its first line
+// for every row, so a run sees the file as it is on disk at each step.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace credentials {
+
+inline constexpr std::size_t kRowFields = 5;
+using RowFields = std::array<std::u16string, kRowFields>;
+
+// Splits one line into its five fields. A double quote starts or ends a quoted
+// stretch anywhere in a field; inside one a comma is ordinary text and two
+// double quotes stand for one. Everything from the fifth unquoted comma on is
+// ignored. Spaces are kept.
+RowFields SplitRow(std::u16string_view line);
+
+// A line longer than this many bytes is not a user entry: no row of names
+// and passwords within the rules comes near it.
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
+// The file's bytes, from the start, for one pass.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end of the file or on a read error.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // True when a Read ended on an error rather than at the end of the file.
+    virtual bool Failed() const = 0;
+};
+
+// Where a run gets its file and the facts about this computer that rows need.
+class UserDataSource {
+public:
+    virtual ~UserDataSource() = default;
+    // A fresh pass over the file; null when it cannot be opened.
+    virtual std::unique_ptr<ByteStream> Open() = 0;
+    // The line's text from the file's code page. False when the bytes are not
+    // valid text in it; `text` then still holds a readable approximation.
+    virtual bool Decode(std::string_view bytes, std::u16string& text) = 0;
+    // The domain of a row that names none: this computer's name followed by
+    // " (this computer)".
+    virtual std::u16string LocalDomain() = 0;
+};
+
+// Why the last read found no row, beyond the rows' own content.
+enum class ReadProblem {
+    None,
+    CannotOpen,      // the file could not be opened (again)
+    ReadError,       // reading stopped on an error
+    UnreadableLine,  // the line ending the run was too long or not text
+};
+
+// The state of one batch run: the row shown now and where it is in the file.
+class BatchRecord {
+public:
+    explicit BatchRecord(UserDataSource& source) : source_(source) {}
+    ~BatchRecord();
+    BatchRecord(const BatchRecord&) = delete;
+    BatchRecord& operator=(const BatchRecord&) = delete;
+
+    // Counts the file's lines; sets RecordCount to it and CurrentRecord to 0.
+    // 0 also when the file cannot be opened (Problem() then says so).
+    std::int32_t CountRecords();
+
+    // 0: a row was read; 1: an empty line was read (all fields empty);
+    // -1: no row (end of the file, or the row lacks a user name or a password).
+    int ReadNextRecord();
+
+    // The current row was read from a line too long, with NUL bytes or with
+    // sequences that are not text: it is no user entry, whatever its fields say.
+    bool RowUnreadable() const { return rowUnreadable_; }
+    ReadProblem Problem() const { return problem_; }
+
+    const std::u16string& Index() const { return index_; }
+    const std::u16string& UserInfo() const { return userInfo_; }
+    const std::u16string& UserName() const { return userName_; }
+    const std::u16string& Password() const { return password_; }
+    const std::u16string& Domain() const { return domain_; }
+    const std::u16string& LineBuffer() const { return line_; }
+    std::int32_t RecordCount() const { return recordCount_; }
+    std::int32_t CurrentRecord() const { return currentRecord_; }
+
+private:
+    enum class Line { Read, Missing, Failed };
+    Line ReadLine(std::int32_t number, std::string& bytes, bool& overlong);
+    void ClearRow();
+
+    UserDataSource& source_;
+    std::u16string index_, userInfo_, userName_, password_, domain_, line_;
+    std::int32_t recordCount_ = 0;
+    std::int32_t currentRecord_ = 0;
+    bool rowUnreadable_ = false;
+    ReadProblem problem_ = ReadProblem::None;
+};
+
+} // namespace credentials
