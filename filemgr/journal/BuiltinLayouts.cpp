@@ -97,7 +97,7 @@ BuiltinLayout::BuiltinLayout(Kind kind) {
     // Control characters come from Ctrl with a letter or a bracket key.
     for (int c = 1; c <= 26; ++c)
         if (keyOf_[c] == -1) keyOf_[c] = std::int16_t(0x200 | ('A' + c - 1));
-    keyOf_['\n'] = 0x200 | 0x0D;
+    keyOf_[int('\n')] = 0x200 | 0x0D;
     keyOf_[0x1C] = 0x200 | 0xDC;
     keyOf_[0x1D] = 0x200 | 0xDD;
     keyOf_[0x7F] = 0x200 | 0x08;
