@@ -1,0 +1,227 @@
+#include "FileMgrDlg.h"
+
+#include <direct.h>
+
+#include "JournalLocations.h"
+#include "JurnalEditorDlg.h"
+#include "Locations.h"
+#include "ModuleState.h"
+#include "Registry.h"
+#include "resource.h"
+
+namespace {
+
+HICON LoadSmallIcon(int id) {
+    return static_cast<HICON>(LoadImageA(fw::Module::Current().Instance(), MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+std::string FormatText(UINT id, const std::string& argument) {
+    const std::string format = fw::LoadStr(id);
+    char text[1024];
+    snprintf(text, sizeof text, format.c_str(), argument.c_str());
+    return text;
+}
+
+} // namespace
+
+CQuilletAdminFileMgrDlg::CQuilletAdminFileMgrDlg(HWND owner)
+    : fw::Dialog(IDD_FILEMGR, owner),
+      local_{true, IDC_LOCAL_LIST, IDC_LOCAL_STATUS, IDS_SELECT_TO_COPY, IDS_NO_LOCAL_SETTINGS,
+             IDS_ASK_DELETE_ALL_LOCAL, IDS_ASK_COPY_ALL_TO_FLASH, ListView(), {}},
+      flash_{false, IDC_FLASH_LIST, IDC_FLASH_STATUS, IDS_DOUBLE_CLICK_TO_DELETE, IDS_NO_FLASH_DISK,
+             IDS_ASK_DELETE_ALL_FLASH, IDS_ASK_COPY_ALL_TO_LOCAL, ListView(), {}} {
+    OnNotify(IDC_LOCAL_LIST, NM_DBLCLK, [this](NMHDR*) { return OnDoubleClick(local_); });
+    OnClicked(IDC_LOCAL_REFRESH, [this] { ListPane(local_); });
+    OnClicked(IDC_LOCAL_DELETE_ALL, [this] { DeleteAll(local_); });
+    OnClicked(IDC_FLASH_REFRESH, [this] { ListPane(flash_); });
+    OnNotify(IDC_FLASH_LIST, NM_DBLCLK, [this](NMHDR*) { return OnDoubleClick(flash_); });
+    OnClicked(IDC_FLASH_DELETE_ALL, [this] { DeleteAll(flash_); });
+    OnClicked(IDC_LOCAL_COPY_ALL, [this] { CopyAll(local_); });
+    OnClicked(IDC_FLASH_COPY_ALL, [this] { CopyAll(flash_); });
+    OnClicked(IDC_COPY_TO_FLASH, [this] { CopySelected(local_); });
+    OnClicked(IDC_COPY_TO_LOCAL, [this] { CopySelected(flash_); });
+    OnNotify(IDC_LOCAL_LIST, NM_RCLICK, [this](NMHDR*) { return OnRightClick(local_); });
+    OnNotify(IDC_FLASH_LIST, NM_RCLICK, [this](NMHDR*) { return OnRightClick(flash_); });
+}
+
+BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
+    local_.list = ListView(Item(IDC_LOCAL_LIST));
+    flash_.list = ListView(Item(IDC_FLASH_LIST));
+
+    g_hookHandler = new CHookHandler();
+    g_fileHandler = new CFileHandler(JournalFiles(), *g_hookHandler);
+
+    copyToFlashIcon_ = LoadSmallIcon(IDI_COPY_TO_FLASH);
+    copyToLocalIcon_ = LoadSmallIcon(IDI_COPY_TO_LOCAL);
+    SendDlgItemMessageA(Handle(), IDC_COPY_TO_FLASH, BM_SETIMAGE, IMAGE_ICON,
+                        reinterpret_cast<LPARAM>(copyToFlashIcon_));
+    SendDlgItemMessageA(Handle(), IDC_COPY_TO_LOCAL, BM_SETIMAGE, IMAGE_ICON,
+                        reinterpret_cast<LPARAM>(copyToLocalIcon_));
+
+    const std::string column = fw::LoadStr(IDS_JOURNAL_NAME);
+    local_.list.InsertColumn(0, column, local_.list.ClientWidth());
+    flash_.list.InsertColumn(0, column, flash_.list.ClientWidth());
+
+    FillDirectory(flash_);
+    FillDirectory(local_);
+
+    Win32SettingsStore store;
+    const JournalSettings settings = ReadJournalSettings(store);
+    g_fileHandler->recordProtection = settings.recordProtection;
+    g_hookHandler->journalKind = settings.journalKind;
+
+    PlaceFromSettings();
+
+    ListPane(local_);
+    ListPane(flash_);
+    return TRUE;
+}
+
+INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM, LPARAM, bool& handled) {
+    if (message == WM_DESTROY) {
+        // The close box ends the dialog as "End" does, and both pass here.
+        SavePlacement();
+        if (copyToFlashIcon_) DestroyIcon(copyToFlashIcon_);
+        if (copyToLocalIcon_) DestroyIcon(copyToLocalIcon_);
+        copyToFlashIcon_ = copyToLocalIcon_ = nullptr;
+    }
+    handled = false;
+    return 0;
+}
+
+void CQuilletAdminFileMgrDlg::PlaceFromSettings() {
+    Win32SettingsStore store;
+    const auto position = ReadWindowPosition(store, fw::Module::Current().Name());
+    if (!position) return;
+    SetWindowPos(Handle(), HWND_TOPMOST, position->x, position->y, 0, 0, SWP_NOSIZE);
+}
+
+void CQuilletAdminFileMgrDlg::SavePlacement() {
+    RECT r{};
+    if (!GetWindowRect(Handle(), &r)) return;
+    Win32SettingsStore store;
+    SaveWindowPosition(store, fw::Module::Current().Name(), WindowPosition{r.left, r.top});
+}
+
+int CQuilletAdminFileMgrDlg::FillDirectory(Pane& pane) {
+    return pane.local ? SetUserDirectory(pane.directory) : QueryFlashDirectory(pane.directory);
+}
+
+void CQuilletAdminFileMgrDlg::ListPane(Pane& pane) {
+    fw::WaitCursor wait;
+    pane.list.DeleteAll();
+    pane.list.SwitchToReport();
+
+    if (FillDirectory(pane) != 1) {
+        SetStatus(pane.statusId, pane.failureText);
+        return;
+    }
+
+    const int kind = g_hookHandler->journalKind;
+    const int drive = _getdrive();
+    if (_chdir(pane.directory.c_str()) == 0) {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA(JournalPattern(kind).c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            int row = 0;
+            do {
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+                if (const auto name = JournalNameOfFile(found.cFileName, kind)) pane.list.InsertRow(row++, *name);
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        pane.list.SetExtendedStyle(LVS_EX_TWOCLICKACTIVATE);
+        _chdrive(drive);
+    }
+    SetStatus(pane.statusId, pane.readyText);
+}
+
+bool CQuilletAdminFileMgrDlg::DeleteRow(Pane& pane, int row) {
+    const std::string name = pane.list.Text(row);
+    if (const auto title = FittingFileTitle(pane.directory, name)) {
+        if (g_fileHandler->JournalExists(pane.directory, *title) &&
+            !g_fileHandler->DeleteJournal(pane.directory, *title)) {
+            Message(FormatText(IDS_JOURNAL_NOT_DELETED, name), MB_OK | MB_ICONWARNING);
+            return false;
+        }
+    }
+    pane.list.DeleteRow(row);
+    return true;
+}
+
+void CQuilletAdminFileMgrDlg::DeleteAll(Pane& pane) {
+    fw::WaitCursor wait;
+    const int count = pane.list.Count();
+    if (Ask(pane.deleteAllQuestion, IDS_DELETE_CONFIRMATION, MB_YESNO) == IDYES) {
+        for (int i = 0; i < count; ++i)
+            if (!DeleteRow(pane, 0)) break;
+    }
+    pane.list.SwitchToReport();
+}
+
+void CQuilletAdminFileMgrDlg::CopyRow(Pane& from, int row) {
+    Pane& to = Other(from);
+    const std::string name = from.list.Text(row);
+    const auto title = FittingFileTitle(from.directory, name);
+    if (!title || !FittingFileTitle(to.directory, name)) return;
+    g_fileHandler->CopyJournal(from.directory, to.directory, *title);
+}
+
+void CQuilletAdminFileMgrDlg::CopySelected(Pane& from) {
+    fw::WaitCursor wait;
+    if (NoFlashDisk()) return;
+    int row = from.list.NextSelected(-1);
+    if (row < 0) {
+        Ask(IDS_SELECT_TO_COPY, IDS_INFORMATION, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    while (row >= 0) {
+        const int next = from.list.NextSelected(row);
+        CopyRow(from, row);
+        row = next;
+    }
+    ListPane(Other(from));
+}
+
+void CQuilletAdminFileMgrDlg::CopyAll(Pane& from) {
+    fw::WaitCursor wait;
+    const int count = from.list.Count();
+    if (NoFlashDisk()) return;
+    if (Ask(from.copyAllQuestion, IDS_COPY_CONFIRMATION, MB_YESNO) == IDYES) {
+        for (int row = 0; row < count; ++row) CopyRow(from, row);
+    }
+    ListPane(Other(from));
+}
+
+bool CQuilletAdminFileMgrDlg::NoFlashDisk() {
+    if (QueryFlashDirectory(flash_.directory) == 1) return false;
+    Ask(IDS_NO_FLASH_DISK, IDS_WARNING, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+int CQuilletAdminFileMgrDlg::Ask(UINT text, UINT caption, UINT type) {
+    return MessageBoxA(Handle(), fw::LoadStr(text).c_str(), fw::LoadStr(caption).c_str(), type);
+}
+
+LRESULT CQuilletAdminFileMgrDlg::OnDoubleClick(Pane& pane) {
+    const int row = pane.list.HotItem();
+    if (row >= 0) {
+        fw::WaitCursor wait;
+        DeleteRow(pane, row);
+        pane.list.SwitchToReport();
+    }
+    return 0;
+}
+
+LRESULT CQuilletAdminFileMgrDlg::OnRightClick(Pane& pane) {
+    const int row = pane.list.HotItem();
+    if (row >= 0) OpenEditor(pane, row);
+    return 0;
+}
+
+void CQuilletAdminFileMgrDlg::OpenEditor(Pane& pane, int row) {
+    g_fileHandler->SetCurrentJournal(pane.directory, JournalFileTitle(pane.list.Text(row)));
+    CJurnalEditorDlg editor(Handle());
+    editor.DoModal();
+}
