@@ -1,7 +1,20 @@
-// Administrator commands: not built yet. The gate lets everyone pass until the
-// administrator list exists.
+// The main dialog's administrator commands and its administrator gate.
 #include "shell/Commands.h"
 
-bool RunAdminGate(CommandContext&) { return true; }
-UINT RunRegisterAdmin(CommandContext&) { return 188; }
-UINT RunUnregisterAdmin(CommandContext&) { return 190; }
+#include "AdminDlgs.h"
+#include "AdminIds.h"
+
+bool RunAdminGate(CommandContext& ctx) {
+    CAuthDlg dlg(ctx.owner);
+    if (dlg.DoModal() != IDOK) return false;
+    ctx.currentDevice = dlg.Device();
+    return true;
+}
+
+UINT RunRegisterAdmin(CommandContext& ctx) {
+    return CRegistDlg(ctx.owner).DoModal() == IDOK ? admin::IDS_ADDITIONAL_REGISTERED : admin::IDS_REGISTRATION_CANCELED;
+}
+
+UINT RunUnregisterAdmin(CommandContext& ctx) {
+    return CUnregistDlg(ctx.owner).DoModal() == IDOK ? admin::IDS_ADMIN_DELETED : admin::IDS_DELETE_CANCELED;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The administrator gate and the dialogs that add and remove administrators.
+#include "Framework.h"
+
+#include <string>
+
+// What the authentication and registration dialogs share: a typed user name
+// checked as it is typed, the device it is authenticated with, and the
+// device's status texts.
+class CAdminNameDlg : public fw::Dialog {
+public:
+    // The device the administrator authenticated with (or chose last).
+    int Device() const { return device_; }
+
+protected:
+    CAdminNameDlg(UINT templateId, HWND parent);
+
+    // The field's text without leading and trailing blanks, at most 64 characters.
+    std::wstring TypedName() const;
+    void Status(UINT stringId);
+    void ClearStatus();
+    // Asks the client library for its current device and says what came of it.
+    void FetchCurrentDevice();
+    bool IsWellknown(const std::wstring& name);
+    // Device presence, then the logon library's authorisation of `name`;
+    // 0 when both passed, else the status text that says which failed.
+    UINT AuthenticateWithDevice(const std::wstring& name);
+
+    HWND owner_ = nullptr;
+
+private:
+    void OnSelectDevice();
+    void OnNameChanged();
+    void RejectName(UINT stringId);
+
+    int device_ = 0;
+    bool emptyingField_ = false;
+};
+
+// The administrator gate (template 130). OK: a registered administrator
+// authenticated, Device() is the device used.
+class CAuthDlg : public CAdminNameDlg {
+public:
+    explicit CAuthDlg(HWND parent = nullptr);
+
+private:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    // Empty list: offers to register the first administrator; false when declined.
+    bool OfferRegistration();
+    void CenterOnPrimaryScreen();
+};
+
+// Adds one administrator (template 131), who authenticates on the spot.
+class CRegistDlg : public CAdminNameDlg {
+public:
+    explicit CRegistDlg(HWND parent = nullptr);
+
+private:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    bool Add(const std::wstring& name);
+};
+
+// Removes administrators from a shown list (template 132) and stores what is
+// left on OK.
+class CUnregistDlg : public fw::Dialog {
+public:
+    explicit CUnregistDlg(HWND parent = nullptr);
+
+private:
+    enum DeleteMode { kDeleteAll = 0, kDeleteSelected = 1 };
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnSelectionChanged();
+    void OnDelete();
+    void SetDeleteMode(DeleteMode mode);
+
+    DeleteMode deleteMode_ = kDeleteAll;
+};
