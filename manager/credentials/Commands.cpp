@@ -1,9 +1,30 @@
-// Credential commands: not built yet; each reads as cancelled.
+// The main dialog's credential commands.
 #include "shell/Commands.h"
 
-UINT RunDeletePassword(CommandContext&) { return 243; }
-UINT RunSetPassword(CommandContext&) { return 186; }
-UINT RunDeleteProfile(CommandContext&) { return 244; }
-UINT RunBatchSetPassword(CommandContext&) { return 194; }
-UINT RunRegisterWellKnownUser(CommandContext&) { return 202; }
-UINT RunUnregisterWellKnownUser(CommandContext&) { return 204; }
+#include "CredentialIds.h"
+#include "EnrollIDDlg.h"
+#include "PasswordDialogs.h"
+#include "WellKnownDialogs.h"
+
+UINT RunDeletePassword(CommandContext& ctx) {
+    return CDelPasswordDlg(ctx.owner).DoModal() == IDOK ? IDS_PASSWORD_DELETED : IDS_DELETE_PASSWORD_CANCELED;
+}
+
+UINT RunSetPassword(CommandContext& ctx) {
+    return CSetPasswordDlg(ctx.owner).DoModal() == IDOK ? IDS_PASSWORD_SET : IDS_SET_PASSWORD_CANCELED;
+}
+
+UINT RunDeleteProfile(CommandContext& ctx) {
+    return CDelProfileDlg(ctx.owner, ctx.currentDevice).DoModal() == IDOK ? IDS_PROFILE_DELETED
+                                                                           : IDS_DELETE_PROFILE_CANCELED;
+}
+
+UINT RunBatchSetPassword(CommandContext& ctx) { return StartBatchRun(ctx.owner); }
+
+UINT RunRegisterWellKnownUser(CommandContext& ctx) {
+    return CRegWellKnownUser(ctx.owner).DoModal() == IDOK ? IDS_WK_REGISTERED : IDS_WK_REGISTER_CANCELED;
+}
+
+UINT RunUnregisterWellKnownUser(CommandContext& ctx) {
+    return CUnregWellKnownUser(ctx.owner).DoModal() == IDOK ? IDS_WK_DELETED : IDS_WK_DELETE_CANCELED;
+}

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const wchar_t* kLogonProductKey = L"Parvion\\Gina";
+constexpr const wchar_t* kListValue = L"WellknownUserList";
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -18,8 +19,19 @@ std::wstring ReadWellKnownUsers() {
     if (!key) return Wide(wellknown::kDefaultList);
     std::vector<unsigned char> data(wellknown::kMaxValueBytes);
     DWORD type = 0, size = static_cast<DWORD>(data.size());
-    if (RegQueryValueExW(key.get(), L"WellknownUserList", nullptr, &type, data.data(), &size) != ERROR_SUCCESS
+    if (RegQueryValueExW(key.get(), kListValue, nullptr, &type, data.data(), &size) != ERROR_SUCCESS
         || type != REG_SZ)
         return Wide(wellknown::kDefaultList);
     return Wide(wellknown::ListFromValueData(data.data(), size));
+}
+
+int WriteWellKnownUsers(const std::wstring& text) {
+    RegKey key(OpenSettingsKeyForWrite(kLogonProductKey));
+    if (!key) return 0;
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    if (RegSetValueExW(key.get(), kListValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes)
+        != ERROR_SUCCESS)
+        return 0;
+    RegFlushKey(key.get());
+    return 1;
 }

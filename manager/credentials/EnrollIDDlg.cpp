@@ -1,0 +1,161 @@
+#include "EnrollIDDlg.h"
+
+#include "CredentialIds.h"
+#include "PWValidateFunc.h"
+#include "PasswordDialogs.h"
+#include "Rules.h"
+#include "SystemText.h"
+#include "WinLogonEnv.h"
+
+#include <cwchar>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kWindowsDomainChars = 255;  // and the terminator: 256
+
+const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+} // namespace
+
+CEnrollIDDlg::CEnrollIDDlg(HWND parent) : fw::Dialog(IDD_ENROLL_ID, parent) {
+    OnClicked(IDC_BATCH_SET, [this] { OnSetPassword(); });
+    OnClicked(IDC_BATCH_SKIP, [this] { OnSkip(); });
+    OnClicked(IDC_BATCH_END, [this] { End(kEnded); });
+}
+
+BOOL CEnrollIDDlg::OnInitDialog() {
+    ShowRow();
+    Status(IDS_REGISTER_PASSWORD);
+    return TRUE;
+}
+
+void CEnrollIDDlg::ShowRow() {
+    const auto& row = g_pPWValidateFunc->Record();
+    SetItemText(IDC_BATCH_INDEX, W(row.Index()));
+    SetItemText(IDC_BATCH_INFO, W(row.UserInfo()));
+    SetItemText(IDC_BATCH_USER, W(row.UserName()));
+    SetItemText(IDC_BATCH_DOMAIN, W(row.Domain()));
+}
+
+void CEnrollIDDlg::EnableRowButtons(bool enable) {
+    for (int id : {IDC_BATCH_SET, IDC_BATCH_END, IDC_BATCH_SKIP}) EnableItem(id, enable);
+}
+
+UINT CEnrollIDDlg::RegisterRow() {
+    CPWValidateFunc& run = *g_pPWValidateFunc;
+    const auto& row = run.Record();
+    const std::wstring user(W(row.UserName()));
+    if (row.RowUnreadable() || CPWValidateFunc::CheckUserName(user) != 0
+        || credentials::CheckPassword(row.Password(), credentials::SystemText()) != 0)
+        return IDS_ROW_FORMAT_WRONG;
+
+    EnableRowButtons(false);
+    Status(IDS_REGISTERING_PASSWORD);
+    fw::WaitCursor wait;
+    if (run.RegisterPassword(Handle(), user.c_str(), W(row.Password())) != 0) return IDS_REGISTER_FAILED;
+    if (run.VerifyPassword(Handle(), user.c_str(), W(row.Password())) != 1) return IDS_VERIFY_FAILED;
+    if (SyncPasswordEnabled()) {
+        const std::wstring domain(W(row.Domain()), std::min(row.Domain().size(), kWindowsDomainChars));
+        if (SetWindowsPassword(domain.c_str(), user.c_str(), W(row.Password())) != 0)
+            return IDS_WINDOWS_PASSWORD_FAILED;
+    }
+    return 0;
+}
+
+void CEnrollIDDlg::OnSetPassword() {
+    for (;;) {
+        const UINT failure = RegisterRow();
+        if (failure == 0) {
+            NextRow(IDS_REGISTRATION_COMPLETE);
+            return;
+        }
+        switch (Message(failure, MB_ICONEXCLAMATION | MB_CANCELTRYCONTINUE)) {
+        case IDTRYAGAIN:
+            SetItemText(IDC_BATCH_USER, W(g_pPWValidateFunc->Record().UserName()));
+            RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            continue;
+        case IDCONTINUE:
+            NextRow(IDS_REGISTER_PASSWORD);
+            return;
+        default:
+            FinishRun();
+            return;
+        }
+    }
+}
+
+void CEnrollIDDlg::NextRow(UINT statusText) {
+    if (g_pPWValidateFunc->ReadNextRecord() == -1) {
+        FinishRun();
+        return;
+    }
+    ShowRow();
+    EnableRowButtons(true);
+    Status(statusText);
+}
+
+void CEnrollIDDlg::OnSkip() {
+    if (g_pPWValidateFunc->ReadNextRecord() == -1) {
+        FinishRun();
+        return;
+    }
+    ShowRow();
+    Status(IDS_REGISTER_PASSWORD);
+}
+
+void CEnrollIDDlg::FinishRun() {
+    EnableItem(IDC_BATCH_SET, false);
+    EnableItem(IDC_BATCH_SKIP, false);
+    EnableItem(IDC_BATCH_END, true);
+    Status(IDS_RUN_FINISHED);
+    // A run that ends because the file went away or a line is no user entry
+    // must not look like one that reached the end of the file.
+    const auto& row = g_pPWValidateFunc->Record();
+    switch (row.Problem()) {
+    case credentials::ReadProblem::CannotOpen:
+    case credentials::ReadProblem::ReadError:
+        Message(IDS_FILE_UNREADABLE, MB_ICONEXCLAMATION | MB_OK);
+        break;
+    case credentials::ReadProblem::UnreadableLine: {
+        wchar_t text[512];
+        _snwprintf(text, 511, fw::LoadStr(IDS_LINE_UNREADABLE).c_str(), static_cast<int>(row.CurrentRecord()));
+        text[511] = L'\0';
+        Message(text, MB_ICONEXCLAMATION | MB_OK);
+        break;
+    }
+    case credentials::ReadProblem::None: break;
+    }
+    FocusItem(IDC_BATCH_END);
+}
+
+UINT StartBatchRun(HWND owner) {
+    std::unique_ptr<CPWValidateFunc> run(new (std::nothrow) CPWValidateFunc);
+    if (!run) return IDS_BATCH_NO_MEMORY;
+    g_pPWValidateFunc = run.get();
+    struct Unpublish {
+        ~Unpublish() { g_pPWValidateFunc = nullptr; }
+    } unpublish;
+
+    ShowWindow(owner, SW_HIDE);
+    const int chosen = run->SelectUserDataFile();
+    ShowWindow(owner, SW_SHOW);
+    if (!chosen) return IDS_BATCH_NO_FILE;
+
+    int first;
+    {
+        fw::WaitCursor wait;
+        if (run->CountRecords() == 0) {
+            if (run->Record().Problem() == credentials::ReadProblem::None) return IDS_BATCH_BAD_FILE;
+            fw::ShowMessage(owner, fw::LoadStr(IDS_CANT_OPEN_FILE) + L"\n\n" + run->FilePath(),
+                            MB_ICONEXCLAMATION | MB_OK);
+            return IDS_BATCH_NO_FILE;
+        }
+        first = run->ReadNextRecord();
+    }
+    if (first == -1) return IDS_BATCH_BAD_FILE;
+
+    CEnrollIDDlg dialog(owner);
+    return dialog.DoModal() == CEnrollIDDlg::kEnded ? IDS_BATCH_FINISHED : IDS_BATCH_CANCELED;
+}

@@ -1,0 +1,240 @@
+#include "PasswordDialogs.h"
+
+#include "OVCliIF.h"
+#include "OVGinaIF.h"
+#include "PWValidateFunc.h"
+#include "ResultCodes.h"
+#include "Rules.h"
+#include "WinLogonEnv.h"
+#include "shell/MainDlg.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kWindowsUserChars = 256;
+constexpr int kNotStoredYet = -20;
+constexpr int kNoProfile = -20;
+
+} // namespace
+
+bool UserPreCheckEnabled() { return ReadAppSetting(L"UserPreCheck", 1) == 1; }
+
+bool SyncPasswordEnabled() { return ReadAppSetting(L"EnableSyncPassword", 0) == 1; }
+
+int PreCheckStoredPassword(HWND owner, const std::wstring& user, int local) {
+    wchar_t scratch[kPasswordChars] = {};
+    int result = COVGinaIF().GetWinLogonPassword(owner, user.c_str(), g_targetName, local, scratch);
+    SecureZeroMemory(scratch, sizeof scratch);
+    // A wrong password for a pre-check means the name itself is wrong.
+    if (result == -100) result = -200;
+    return result;
+}
+
+// ---------------------------------------------------------------- Set Password
+
+CSetPasswordDlg::CSetPasswordDlg(HWND parent) : CCredentialDialog(IDD_SET_PASSWORD, parent) {
+    OnFieldChange(IDC_CRED_USER, [this] {
+        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_ENTER_PASSWORD,
+                 IDS_ENTER_USER_NAME);
+    });
+    OnFieldChange(IDC_CRED_PASSWORD, [this] {
+        std::wstring password = SecretItem(IDC_CRED_PASSWORD);
+        credentials::WipeOnExit wipe(password);
+        ShowRule(IDC_CRED_PASSWORD, CPWValidateFunc::CheckPassword(password), IDS_REENTER_PASSWORD,
+                 IDS_ENTER_PASSWORD);
+    });
+    OnFieldChange(IDC_CRED_PASSWORD2, [this] {
+        std::wstring password = SecretItem(IDC_CRED_PASSWORD2);
+        credentials::WipeOnExit wipe(password);
+        ShowRule(IDC_CRED_PASSWORD2, CPWValidateFunc::CheckPassword(password), IDS_CLICK_SET,
+                 IDS_REENTER_PASSWORD);
+    });
+    OnClicked(IDC_CRED_SET, [this] { OnSet(); });
+}
+
+BOOL CSetPasswordDlg::OnInitDialog() {
+    Status(IDS_ENTER_USER_NAME);
+    FocusItem(IDC_CRED_USER);
+    EnableItem(IDOK, false);
+    FillDomainChoices(Handle());
+    wchar_t user[kWindowsUserChars] = L"";
+    DWORD size = kWindowsUserChars;
+    if (!GetUserNameW(user, &size)) user[0] = L'\0';
+    SetItemText(IDC_CRED_USER, user);  // checked as if typed
+    return FALSE;
+}
+
+void CSetPasswordDlg::OnOK() {
+    // Enter reaches here even while "End" is disabled; nothing is set yet then.
+    if (IsItemEnabled(IDOK)) End(IDOK);
+}
+
+int CSetPasswordDlg::StorePassword(const std::wstring& user, int local, const std::wstring& password) {
+    if (UserPreCheckEnabled()) {
+        const int known = PreCheckStoredPassword(Handle(), user, local);
+        if (known != 0 && known != kNotStoredYet) return known;
+    }
+    return COVGinaIF().SetWinLogonPasswordEx(Handle(), user.c_str(), g_targetName, local, password.c_str());
+}
+
+void CSetPasswordDlg::OnSet() {
+    Status(IDS_SETTING_PASSWORD);
+    const std::wstring user = TrimmedItem(IDC_CRED_USER);
+    std::wstring password = SecretItem(IDC_CRED_PASSWORD);
+    std::wstring again = SecretItem(IDC_CRED_PASSWORD2);
+    credentials::WipeOnExit wipePassword(password), wipeAgain(again);
+
+    if (user.empty()) {
+        Status(IDS_ENTER_USER_NAME);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    if (password.empty()) {
+        Status(IDS_ENTER_PASSWORD);
+        FocusItem(IDC_CRED_PASSWORD);
+        return;
+    }
+    if (again.empty()) {
+        Status(IDS_REENTER_PASSWORD);
+        FocusItem(IDC_CRED_PASSWORD2);
+        return;
+    }
+    if (password != again) {
+        ClearItem(IDC_CRED_PASSWORD);
+        ClearItem(IDC_CRED_PASSWORD2);
+        Status(IDS_PASSWORD_MISMATCH);
+        FocusItem(IDC_CRED_PASSWORD);
+        return;
+    }
+
+    const std::wstring domain = ItemText(IDC_CRED_DOMAIN);
+    const int local = LocalFlag(domain.c_str());
+    int result;
+    {
+        fw::WaitCursor wait;
+        result = StorePassword(user, local, password);
+    }
+    ReportPasswordResult(Handle(), result);
+
+    for (int id : {IDC_CRED_USER, IDC_CRED_PASSWORD, IDC_CRED_PASSWORD2}) ClearItem(id);
+    FocusItem(IDC_CRED_SET);
+    if (result != 0) {
+        Status(IDS_CANT_SET_DEVICE_PASSWORD);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    if (SyncPasswordEnabled()) {
+        fw::WaitCursor wait;
+        if (SetWindowsPassword(domain.c_str(), user.c_str(), password.c_str()) != 0) {
+            Status(IDS_CANT_SET_WINDOWS_PASSWORD);
+            FocusItem(IDC_CRED_USER);
+            return;
+        }
+    }
+    Status(IDS_PASSWORD_SET);
+    EnableItem(IDOK, true);
+    FocusItem(IDOK);
+}
+
+// ---------------------------------------------------------------- Delete Password
+
+CDelPasswordDlg::CDelPasswordDlg(HWND parent) : CCredentialDialog(IDD_DEL_PASSWORD, parent) {
+    OnFieldChange(IDC_CRED_USER, [this] {
+        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_CLICK_DELETE,
+                 IDS_ENTER_USER_NAME);
+    });
+    OnClicked(IDC_CRED_DELETE, [this] { OnDelete(); });
+}
+
+BOOL CDelPasswordDlg::OnInitDialog() {
+    Status(IDS_ENTER_USER_NAME);
+    FocusItem(IDC_CRED_USER);
+    EnableItem(IDOK, false);
+    FillDomainChoices(Handle());
+    return FALSE;
+}
+
+void CDelPasswordDlg::OnOK() {
+    if (IsItemEnabled(IDOK)) End(IDOK);
+}
+
+void CDelPasswordDlg::OnDelete() {
+    Status(IDS_DELETING_PASSWORD);
+    const std::wstring user = TrimmedItem(IDC_CRED_USER);
+    if (user.empty()) {
+        Status(IDS_ENTER_USER_NAME);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    const std::wstring domain = ItemText(IDC_CRED_DOMAIN);
+    const int local = LocalFlag(domain.c_str());
+    int result;
+    {
+        fw::WaitCursor wait;
+        result = UserPreCheckEnabled() ? PreCheckStoredPassword(Handle(), user, local) : 0;
+        if (result == 0) result = COVGinaIF().DeleteWinLogonPassword(Handle(), user.c_str(), g_targetName, local);
+    }
+    ClearItem(IDC_CRED_USER);
+    ReportPasswordResult(Handle(), result);
+    FocusItem(IDC_CRED_DELETE);
+    if (result != 0) {
+        Status(IDS_CANT_DELETE_PASSWORD);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    Status(IDS_PASSWORD_DELETED);
+    EnableItem(IDOK, true);
+    FocusItem(IDOK);
+}
+
+// ---------------------------------------------------------------- Delete Certificate & Private Key
+
+CDelProfileDlg::CDelProfileDlg(HWND parent, int device) : CCredentialDialog(IDD_DEL_PROFILE, parent), device_(device) {
+    OnFieldChange(IDC_CRED_USER, [this] {
+        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_CLICK_DELETE,
+                 IDS_ENTER_USER_NAME);
+    });
+    OnClicked(IDC_CRED_DELETE, [this] { OnDelete(); });
+}
+
+BOOL CDelProfileDlg::OnInitDialog() {
+    Status(IDS_ENTER_USER_NAME);
+    FocusItem(IDC_CRED_USER);
+    EnableItem(IDOK, false);
+    return FALSE;
+}
+
+void CDelProfileDlg::OnOK() {
+    if (IsItemEnabled(IDOK)) End(IDOK);
+}
+
+void CDelProfileDlg::OnDelete() {
+    Status(IDS_DELETING_PROFILE);
+    const std::wstring user = TrimmedItem(IDC_CRED_USER);
+    if (user.empty()) {
+        Status(IDS_ENTER_USER_NAME);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    int certificate, key;
+    {
+        fw::WaitCursor wait;
+        COVCliIF client;
+        certificate = client.DeleteUserProfile(Handle(), user.c_str(), kProfileCertificate);
+        key = client.DeleteUserProfile(Handle(), user.c_str(), kProfilePrivateKey);
+    }
+    ClearItem(IDC_CRED_USER);
+    if (certificate == kNoProfile) Message(IDS_NO_CERTIFICATE, MB_ICONEXCLAMATION | MB_OK);
+    if (key == kNoProfile) Message(IDS_NO_PRIVATE_KEY, MB_ICONEXCLAMATION | MB_OK);
+    FocusItem(IDC_CRED_DELETE);
+    if (certificate != 0 || key != 0) {
+        Status(certificate != 0 && key != 0 ? IDS_CANT_DELETE_BOTH
+               : certificate != 0           ? IDS_CANT_DELETE_CERTIFICATE
+                                            : IDS_CANT_DELETE_PRIVATE_KEY);
+        FocusItem(IDC_CRED_USER);
+        return;
+    }
+    Status(IDS_PROFILE_DELETED);
+    EnableItem(IDOK, true);
+    FocusItem(IDOK);
+}
