@@ -1,7 +1,6 @@
 #include "WinLogonEnv.h"
 
 #include "core/DomainChoices.h"
-#include "shell/MainDlg.h"
 #include "shell/Settings.h"
 
 #include <lm.h>
@@ -178,8 +177,6 @@ DWORD SetWindowsPassword(const wchar_t* domain, const wchar_t* user, const wchar
     SecureZeroMemory(secret, sizeof secret);
     return status;
 }
-
-void FillDomainChoices(HWND dialog) { FillDomainChoices(dialog, g_domainMember != 0); }
 
 void FillDomainChoices(HWND dialog, bool domainMember) {
     const fw::String computer = ComputerName();
