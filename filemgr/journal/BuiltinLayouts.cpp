@@ -103,7 +103,7 @@ BuiltinLayout::BuiltinLayout(Kind kind) {
     keyOf_[0x7F] = 0x200 | 0x08;
 }
 
-unsigned BuiltinLayout::MapVirtualKey(unsigned code, unsigned mapType) const {
+unsigned BuiltinLayout::MapKey(unsigned code, unsigned mapType) const {
     if (code > 0xFF) return 0;
     switch (mapType) {
     case kVkToScan:
@@ -115,7 +115,7 @@ unsigned BuiltinLayout::MapVirtualKey(unsigned code, unsigned mapType) const {
     }
 }
 
-std::int16_t BuiltinLayout::VkKeyScan(char ch) const {
+std::int16_t BuiltinLayout::KeyForChar(char ch) const {
     return keyOf_[static_cast<unsigned char>(ch)];
 }
 

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-unsigned Win32KeyboardLayout::MapVirtualKey(unsigned code, unsigned mapType) const {
+unsigned Win32KeyboardLayout::MapKey(unsigned code, unsigned mapType) const {
     return ::MapVirtualKeyA(code, mapType);
 }
 
-std::int16_t Win32KeyboardLayout::VkKeyScan(char ch) const {
+std::int16_t Win32KeyboardLayout::KeyForChar(char ch) const {
     return ::VkKeyScanA(ch);
 }
 

@@ -6,8 +6,8 @@
 
 class Win32KeyboardLayout : public KeyboardLayout {
 public:
-    unsigned MapVirtualKey(unsigned code, unsigned mapType) const override;
-    std::int16_t VkKeyScan(char ch) const override;
+    unsigned MapKey(unsigned code, unsigned mapType) const override;
+    std::int16_t KeyForChar(char ch) const override;
 };
 
 class Win32FileSystem : public FileSystem {
