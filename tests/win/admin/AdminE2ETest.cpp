@@ -1,0 +1,431 @@
+// The administrator gate and the register and unregister dialogs, driven end
+// to end: the real ParvionManager.exe with the stand-in product libraries
+// beside it, and the stand-ins' call log.
+#include "AdminFixture.h"
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace admin_testkit;
+namespace ui = uidriver;
+
+namespace {
+
+constexpr const wchar_t* kRegistCaption = L"Register Admin";
+constexpr const wchar_t* kUnregistCaption = L"Unregister Admin";
+constexpr int kName = 1012, kStatus = 1009, kList = 1037, kDelete = 1024;
+constexpr int kMainStatus = 1009, kRegisterAdmin = 1021, kUnregisterAdmin = 1022, kAuthTest = 1030;
+
+const std::wstring kGateFailed = L"Can't continue due to admin authentication failure    ";
+const std::wstring kNotAdmin = L"Failed to authenticate admin user";
+
+std::wstring AppDir() { return ui::WindowsPath(PV_APP_DIR); }
+
+// A value under HKLM that a test changes, put back as it was afterwards.
+class SavedValue {
+public:
+    SavedValue(std::wstring key, std::wstring name) : key_(std::move(key)), name_(std::move(name)) {
+        DWORD size = 0;
+        existed_ = RegGetValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type_,
+                                nullptr, &size) == ERROR_SUCCESS;
+        if (existed_) {
+            data_.resize(size);
+            RegGetValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type_,
+                         data_.data(), &size);
+        }
+    }
+    ~SavedValue() {
+        if (existed_)
+            RegSetKeyValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), type_, data_.data(),
+                            static_cast<DWORD>(data_.size()));
+        else
+            RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str());
+    }
+    void SetDword(DWORD value) {
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), REG_DWORD, &value, sizeof value);
+    }
+    void SetText(const std::wstring& value) {
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, key_.c_str(), name_.c_str(), REG_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+private:
+    std::wstring key_, name_;
+    bool existed_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
+
+int ComboCount(HWND dialog, int id) { return static_cast<int>(SendMessageW(GetDlgItem(dialog, id), CB_GETCOUNT, 0, 0)); }
+
+std::vector<std::wstring> ComboItems(HWND dialog, int id) {
+    HWND combo = GetDlgItem(dialog, id);
+    std::vector<std::wstring> items;
+    for (int i = 0; i < ComboCount(dialog, id); ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+        std::wstring text(length > 0 ? length + 1 : 1, L'\0');
+        const LRESULT copied = SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied > 0 ? copied : 0);
+        items.push_back(text);
+    }
+    return items;
+}
+
+// Selects an item as the user does: the list tells the dialog of the change.
+void ComboSelect(HWND dialog, int id, int index) {
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageW(combo, CB_SETCURSEL, index, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+std::string ReadLog(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+class AdminE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CreateDirectoryW(AppDir().c_str(), nullptr);
+        for (const wchar_t* file : {PV_MANAGER_EXE, PV_OVCLIIF_DLL, PV_OVGINAIF_DLL}) {
+            const std::wstring from = ui::WindowsPath(file);
+            const std::wstring to = AppDir() + L"\\" + from.substr(from.find_last_of(L"\\/") + 1);
+            ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << "copy " << std::string(from.begin(), from.end());
+        }
+    }
+
+    void TearDown() override {
+        if (process_.handle) {
+            if (!ui::WaitExit(process_, 0)) ui::Kill(process_);
+            ui::Close(process_);
+        }
+    }
+
+    void Start() {
+        if (process_.handle) {
+            ASSERT_TRUE(ui::WaitExit(process_, kTimeout));
+            ui::Close(process_);
+        }
+        ASSERT_TRUE(ui::Start(AppDir() + L"\\ParvionManager.exe", L"", AppDir(), {}, process_))
+            << std::string(ui::LastError().begin(), ui::LastError().end());
+    }
+
+    HWND Window(const wchar_t* caption) {
+        HWND w = ui::WaitWindow(process_.id, caption, L"#32770", kTimeout);
+        EXPECT_TRUE(w) << Diagnose();
+        return w;
+    }
+    // The next message box, answered by the caller; `text` is its expected message.
+    HWND Box(const std::wstring& text) {
+        HWND box = ui::WaitMessageBox(process_.id, kAppName, kTimeout);
+        EXPECT_TRUE(box) << Diagnose();
+        EXPECT_EQ(ui::MessageBoxText(box), text);
+        return box;
+    }
+    void AnswerAndWait(HWND box, int button) {
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(ui::Answer(box, button));
+        ASSERT_TRUE(ui::WaitGone(box, kTimeout));
+    }
+    // Waits until control `id` shows `text` (the commands run after a posted click).
+    bool WaitText(HWND dialog, int id, const std::wstring& text) {
+        const ULONGLONG deadline = GetTickCount64() + kTimeout;
+        while (ui::ItemText(dialog, id) != text) {
+            if (GetTickCount64() >= deadline) {
+                ADD_FAILURE() << "control " << id << " shows \"" << Narrow(ui::ItemText(dialog, id))
+                              << "\", expected \"" << Narrow(text) << "\"";
+                return false;
+            }
+            Sleep(20);
+        }
+        return true;
+    }
+    void Type(HWND dialog, const std::wstring& name) { ASSERT_TRUE(ui::SetItemText(dialog, kName, name)); }
+    // Types `name` into the gate and presses OK; the gate stays with `status`.
+    void TryGate(HWND gate, const std::wstring& name, const std::wstring& status) {
+        Type(gate, name);
+        ASSERT_TRUE(ui::Click(gate, IDOK));
+        WaitText(gate, kStatus, status);
+        EXPECT_TRUE(IsWindow(gate));
+    }
+    HWND PassGate(const std::wstring& name) {
+        EXPECT_TRUE(PassAdminGate(process_.id, name)) << Diagnose();
+        return Window(kMainCaption);
+    }
+    // The gate failed: the message, then the process ends without its main dialog.
+    void ExpectGateFailure() {
+        HWND box = Box(kGateFailed);
+        EXPECT_FALSE(MainVisible());
+        AnswerAndWait(box, IDOK);
+        EXPECT_TRUE(ui::WaitExit(process_, kTimeout));
+    }
+    void CloseManager(HWND main) {
+        ASSERT_TRUE(ui::Click(main, IDCANCEL));
+        ASSERT_TRUE(ui::WaitExit(process_, kTimeout));
+    }
+    bool MainVisible() {
+        for (const ui::Child& w : ui::TopLevelWindows(process_.id))
+            if (w.visible && w.text == kMainCaption) return true;
+        return false;
+    }
+    std::string Diagnose() {
+        std::wstring text = ui::LastError() + L"; windows:";
+        for (const ui::Child& w : ui::TopLevelWindows(process_.id))
+            text += L" [" + w.className + L" \"" + w.text + L"\"" + (w.visible ? L" visible" : L"") + L"]";
+        return Narrow(text);
+    }
+    static std::string Narrow(const std::wstring& text) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string out(n > 0 ? n - 1 : 0, '\0');
+        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+        return out;
+    }
+
+    SavedAdminList savedList_;
+    ui::Process process_;
+};
+
+// ------------------------------------------------------------ the gate
+
+TEST_F(AdminE2E, EmptyListOfferDeclinedEndsTheProgram) {
+    ASSERT_TRUE(SetAdministrators({}));
+    Start();
+    HWND offer = Box(L"Please register admin. Register now?  ");
+    EXPECT_EQ(ui::MessageBoxButtons(offer), (std::vector<int>{IDYES, IDNO}));
+    AnswerAndWait(offer, IDNO);
+    ExpectGateFailure();
+}
+
+TEST_F(AdminE2E, EntryZeroOfAnotherTypeMeansNoAdministrator) {
+    ASSERT_TRUE(SetAdministrators({}));
+    ASSERT_TRUE(WriteDwordEntry(0, 1));
+    ASSERT_TRUE(WriteEntry(1, L"Alice"));
+    Start();
+    AnswerAndWait(Box(L"Please register admin. Register now?  "), IDNO);
+    ExpectGateFailure();
+}
+
+TEST_F(AdminE2E, EmptyListOfferAcceptedRegistersThenAuthenticates) {
+    ASSERT_TRUE(SetAdministrators({}));
+    Start();
+    AnswerAndWait(Box(L"Please register admin. Register now?  "), IDYES);
+    HWND regist = Window(kRegistCaption);
+    Type(regist, L"Alice");
+    ASSERT_TRUE(ui::Click(regist, IDOK));
+    AnswerAndWait(Box(L"Admin is registered    "), IDOK);
+    EXPECT_EQ(Administrators(), std::vector<std::wstring>{L"Alice"});
+
+    HWND gate = Window(kAuthCaption);
+    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    EXPECT_EQ(ui::ItemText(gate, kStatus), L"Please enter User Name");
+    CloseManager(PassGate(L"Alice"));
+}
+
+TEST_F(AdminE2E, GateAdmitsOnlyTheRegisteredNameInItsLetterCase) {
+    ASSERT_TRUE(SetAdministrators({L"Alice"}));
+    Start();
+    HWND gate = Window(kAuthCaption);
+    TryGate(gate, L"alice", kNotAdmin);
+    TryGate(gate, L"ALICE", kNotAdmin);
+    TryGate(gate, L"   ", L"Please enter User Name");
+    CloseManager(PassGate(L"  Alice  "));
+}
+
+TEST_F(AdminE2E, WellKnownUsersNeedRegistrationButNoDevice) {
+    ASSERT_TRUE(SetAdministrators({L"Alice"}));
+    SavedValue wellKnown(L"Software\\ParvionStandIn\\Force\\ovcliif", L"IsWellknownUser");
+    wellKnown.SetDword(1);
+    SavedValue logFile(L"Software\\ParvionStandIn", L"LogFile");
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring log = std::wstring(temp) + L"admin_e2e_calls.log";
+    DeleteFileW(log.c_str());
+    logFile.SetText(log);
+
+    Start();
+    HWND gate = Window(kAuthCaption);
+    TryGate(gate, L"Bob", kNotAdmin);  // well-known, but not on the list
+    CloseManager(PassGate(L"Alice"));
+
+    const std::string calls = ReadLog(log);
+    const auto test = calls.rfind("IsWellknownUser(\"Alice\")");
+    ASSERT_NE(test, std::string::npos) << calls;
+    const std::string after = calls.substr(test);
+    EXPECT_EQ(after.find("DetectDevice"), std::string::npos) << after;
+    EXPECT_EQ(after.find("IsUserAuthorized"), std::string::npos) << after;
+    EXPECT_EQ(calls.find("IsWellknownUser(\"Bob\")"), std::string::npos) << "registered test comes first";
+    DeleteFileW(log.c_str());
+}
+
+TEST_F(AdminE2E, NameIsCheckedAsItIsTyped) {
+    ASSERT_TRUE(SetAdministrators({L"Alice"}));
+    Start();
+    HWND gate = Window(kAuthCaption);
+    Type(gate, L"Al,ice");
+    WaitText(gate, kStatus, L"Illegal character set.  Try again.");
+    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    Type(gate, std::wstring(65, L'a'));
+    WaitText(gate, kStatus, L"Data is too long.  Try again.");
+    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    Type(gate, L"Alice");
+    WaitText(gate, kStatus, L"Click OK button to start authentication");
+
+    ASSERT_TRUE(ui::Click(gate, IDCANCEL));
+    ExpectGateFailure();
+}
+
+TEST_F(AdminE2E, AuthenticationTestCommandRunsTheGateAgain) {
+    ASSERT_TRUE(SetAdministrators({L"Alice"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kAuthTest));
+    HWND gate = Window(kAuthCaption);
+    ASSERT_TRUE(ui::Click(gate, IDCANCEL));
+    AnswerAndWait(Box(kGateFailed), IDOK);
+    EXPECT_TRUE(ui::WaitExit(process_, kTimeout));
+}
+
+// ------------------------------------------------------------ registration
+
+TEST_F(AdminE2E, RegisteringANameAlreadyListedStoresNothing) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+    HWND regist = Window(kRegistCaption);
+    Type(regist, L"Bob");
+    ASSERT_TRUE(ui::Click(regist, IDOK));
+    WaitText(regist, kStatus, L"User is already registered");
+    EXPECT_TRUE(IsWindow(regist));
+    ASSERT_TRUE(ui::Click(regist, IDCANCEL));
+    WaitText(main, kMainStatus, L"Additional admin registration is canceled");
+    EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob"}));
+    EXPECT_FALSE(EntryExists(2));
+    CloseManager(main);
+}
+
+TEST_F(AdminE2E, RegistrationFillsTheFirstEmptyIndex) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+    HWND regist = Window(kRegistCaption);
+    Type(regist, L"Carol");
+    ASSERT_TRUE(ui::Click(regist, IDOK));
+    ASSERT_TRUE(ui::WaitGone(regist, kTimeout));
+    WaitText(main, kMainStatus, L"Additional admin is registered");
+    EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob", L"Carol"}));
+    CloseManager(main);
+}
+
+TEST_F(AdminE2E, EntriesBehindAGapAreNotOnTheList) {
+    ASSERT_TRUE(SetAdministrators({}));
+    ASSERT_TRUE(WriteEntry(0, L"Alice"));
+    ASSERT_TRUE(WriteEntry(2, L"Carol"));
+    Start();
+    HWND gate = Window(kAuthCaption);
+    TryGate(gate, L"Carol", kNotAdmin);
+    HWND main = PassGate(L"Alice");
+
+    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+    HWND regist = Window(kRegistCaption);
+    Type(regist, L"Bob");
+    ASSERT_TRUE(ui::Click(regist, IDOK));
+    ASSERT_TRUE(ui::WaitGone(regist, kTimeout));
+    WaitText(main, kMainStatus, L"Additional admin is registered");
+    EXPECT_EQ(ReadEntry(1), L"Bob");
+    EXPECT_EQ(ReadEntry(2), L"Carol");
+    CloseManager(main);
+}
+
+// ------------------------------------------------------------ unregistration
+
+TEST_F(AdminE2E, UnregisterTheSecondOfThree) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob", L"Carol"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
+    HWND dlg = Window(kUnregistCaption);
+    EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Alice", L"Bob", L"Carol"}));
+    EXPECT_EQ(ui::ItemText(dlg, kStatus), L"Select admin to delete");
+    EXPECT_FALSE(ui::IsItemEnabled(dlg, IDOK));
+
+    ComboSelect(dlg, kList, 1);
+    WaitText(dlg, kStatus, L"Click Delete button");
+    EXPECT_EQ(ui::ItemText(dlg, kDelete), L"Delete");
+    ASSERT_TRUE(ui::Click(dlg, kDelete));
+    WaitText(dlg, kStatus, L"Admin on the shown list is deleted");
+    EXPECT_EQ(ui::ItemText(dlg, kDelete), L"Delete All");
+    EXPECT_TRUE(ui::IsItemEnabled(dlg, IDOK));
+    EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Alice", L"Carol"}));
+
+    ASSERT_TRUE(ui::Click(dlg, IDOK));
+    ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
+    WaitText(main, kMainStatus, L"Admin is deleted");
+    EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Carol"}));
+    EXPECT_FALSE(EntryExists(2));
+    CloseManager(main);
+}
+
+TEST_F(AdminE2E, DeleteAllEmptiesTheListAndTheNextStartOffersRegistration) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
+    HWND dlg = Window(kUnregistCaption);
+    ASSERT_TRUE(ui::Click(dlg, kDelete));
+    HWND question = Box(L"Are you sure to delete all admins? ");
+    EXPECT_EQ(ui::MessageBoxButtons(question), (std::vector<int>{IDYES, IDNO}));
+    AnswerAndWait(question, IDYES);
+    WaitText(dlg, kStatus, L"All admins on the shown list are deleted");
+    EXPECT_EQ(ComboCount(dlg, kList), 0);
+    ASSERT_TRUE(ui::Click(dlg, IDOK));
+    ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
+    WaitText(main, kMainStatus, L"Admin is deleted");
+    EXPECT_TRUE(Administrators().empty());
+    EXPECT_FALSE(EntryExists(0));
+    EXPECT_FALSE(EntryExists(1));
+    CloseManager(main);
+
+    Start();
+    AnswerAndWait(Box(L"Please register admin. Register now?  "), IDNO);
+    ExpectGateFailure();
+}
+
+TEST_F(AdminE2E, DeleteAllDeclinedAndCancelKeepTheList) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob", L"Carol"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
+    HWND dlg = Window(kUnregistCaption);
+    ComboSelect(dlg, kList, 0);
+    WaitText(dlg, kStatus, L"Click Delete button");
+    ASSERT_TRUE(ui::Click(dlg, kDelete));
+    WaitText(dlg, kStatus, L"Admin on the shown list is deleted");
+    ASSERT_TRUE(ui::IsItemEnabled(dlg, IDOK));
+
+    ASSERT_TRUE(ui::Click(dlg, kDelete));
+    AnswerAndWait(Box(L"Are you sure to delete all admins? "), IDNO);
+    EXPECT_FALSE(ui::IsItemEnabled(dlg, IDOK));
+    EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Bob", L"Carol"}));
+    // A disabled OK stays without effect even when the command reaches the dialog.
+    ASSERT_TRUE(ui::Click(dlg, IDOK));
+    ASSERT_TRUE(ui::Click(dlg, IDCANCEL));
+    ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
+    WaitText(main, kMainStatus, L"Delete admin is canceled");
+    EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob", L"Carol"}));
+    CloseManager(main);
+}
+
+} // namespace
