@@ -1,0 +1,215 @@
+// The batch registration driven from outside the real program: the file
+// dialog, the rows of a user data file, the failure boxes and the main
+// dialog's closing texts, against the stand-in libraries and their call log.
+#include "CredentialFixture.h"
+
+#include "AdminFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using credtest::CallLog;
+using credtest::Manager;
+using credtest::SavedTree;
+
+constexpr int kBatchCommand = 1026;
+constexpr int kSetPassword = 1001, kSkip = 1007, kEnd = 1000, kStatus = 1008;
+constexpr int kIndex = 1009, kInfo = 1010, kDomain = 1011, kUser = 1012;
+constexpr const wchar_t* kBatchCaption = L"Batch Set Password";
+
+std::wstring ComputerName() {
+    wchar_t name[16] = {};
+    DWORD size = 16;
+    GetComputerNameW(name, &size);
+    return name;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(admin_testkit::RegisterTestAdministrator());
+        ASSERT_TRUE(credtest::CreateKey(credtest::kManagerKey));
+        file_ = credtest::TempDir() + L"pv-users.csv";
+    }
+    void TearDown() override { DeleteFileW(file_.c_str()); }
+
+    // Starts a run on a file holding `contents`; the batch dialog, or null.
+    HWND StartRun(Manager& manager, const std::string& contents) {
+        EXPECT_TRUE(credtest::WriteFileBytes(file_, contents));
+        if (!ChooseFile(manager, file_)) return nullptr;
+        return uidriver::WaitWindow(manager.Pid(), kBatchCaption, L"#32770", credtest::kTimeout);
+    }
+    static bool ChooseFile(Manager& manager, const std::wstring& path) {
+        uidriver::Click(manager.Main(), kBatchCommand);
+        HWND open = uidriver::WaitWindow(manager.Pid(), L"Open", L"#32770", credtest::kTimeout);
+        return open && uidriver::FillFileDialog(open, path);
+    }
+
+    SavedTree oravel_{L"Software\\Oravel"};
+    SavedTree standIn_{credtest::kStandInKey};
+    CallLog log_;
+    std::wstring file_;
+};
+
+TEST_F(BatchRun, RowsAsTheFormatSaysThenEnd) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    HWND dialog = StartRun(manager,
+                           "1,taro,pw1,Sales\r\n"                            // four fields: this computer
+                           "\"2\",\"hanako\",\"a,b\"\"c\",Dev,CORP\r\n"      // quoted, comma and doubled quote
+                           "3,jiro,pw3,Ops,CORP,extra,more\r\n"              // six and more fields
+                           "4,saburo,,Ops\r\n"                               // no password: the run ends here
+                           "5,shiro,pw5,Ops\r\n");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Register password.");
+    EXPECT_EQ(uidriver::ItemText(dialog, kIndex), L"1");
+    EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"taro");
+    EXPECT_EQ(uidriver::ItemText(dialog, kInfo), L"Sales");
+    EXPECT_EQ(uidriver::ItemText(dialog, kDomain), ComputerName() + L" (this computer)");
+
+    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Registration is complete.");
+    EXPECT_EQ(uidriver::ItemText(dialog, kDomain), L"CORP");
+    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"jiro"));
+    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
+    EXPECT_FALSE(uidriver::IsItemEnabled(dialog, kSetPassword));
+    EXPECT_FALSE(uidriver::IsItemEnabled(dialog, kSkip));
+    EXPECT_TRUE(uidriver::IsItemEnabled(dialog, kEnd));
+    EXPECT_FALSE(manager.BoxAppears(300));
+
+    // With verification and synchronisation off, one plain set call per row.
+    const auto sets = log_.Calls("ovginaif!");
+    ASSERT_EQ(sets.size(), 3u) << log_.Text();
+    EXPECT_NE(sets[0].find("SetWinLogonPassword(") , std::string::npos);
+    EXPECT_NE(sets[0].find("\"taro\", \"\", \"Windows Logon\", 1, \"pw1\") = 0"), std::string::npos) << sets[0];
+    EXPECT_NE(sets[1].find("\"hanako\", \"\", \"Windows Logon\", 0, \"a,b\"c\") = 0"), std::string::npos) << sets[1];
+    EXPECT_NE(sets[2].find("\"jiro\", \"\", \"Windows Logon\", 0, \"pw3\") = 0"), std::string::npos) << sets[2];
+    EXPECT_TRUE(log_.Calls("shiro").empty());
+
+    uidriver::Click(dialog, kEnd);
+    EXPECT_TRUE(manager.WaitMainStatus(L"Finish password batch registration"));
+}
+
+TEST_F(BatchRun, TryAgainRepeatsTheRowAndContinueMovesOn) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    HWND dialog = StartRun(manager, "1,taro,pass\tword,Sales\n2,hanako,pw2,Dev\n");
+    ASSERT_TRUE(dialog);
+    uidriver::Click(dialog, kSetPassword);
+    EXPECT_EQ(manager.AnswerBox(IDTRYAGAIN), L"Wrong user data file format.");
+    EXPECT_EQ(manager.AnswerBox(IDTRYAGAIN), L"Wrong user data file format.");
+    EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"taro");
+    EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Wrong user data file format.");
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Register password.");
+    EXPECT_TRUE(log_.Calls("ovginaif!").empty());
+
+    // A library failure shows its code box first, then the row's box.
+    credtest::Force(L"ovginaif", L"SetWinLogonPassword", -4);
+    uidriver::Click(dialog, kSetPassword);
+    EXPECT_EQ(manager.AnswerBox(IDOK), L"Timed out.");
+    EXPECT_EQ(manager.AnswerBox(IDCANCEL), L"Failed to register Parvion password.");
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
+    uidriver::Click(dialog, kEnd);
+    EXPECT_TRUE(manager.WaitMainStatus(L"Finish password batch registration"));
+}
+
+TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
+    credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1);
+    credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1);
+    credtest::Libraries libs;
+    libs.netapi32 = true;
+    Manager manager(libs);
+    ASSERT_TRUE(manager.Started());
+    HWND dialog = StartRun(manager, "1,taro,pw1,Sales\n2,hanako,pw2,Dev\n");
+    ASSERT_TRUE(dialog);
+    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    const auto calls = log_.Calls("!");
+    ASSERT_EQ(calls.size(), 3u) << log_.Text();
+    EXPECT_NE(calls[0].find("SetWinLogonPassword("), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find("GetWinLogonPassword("), std::string::npos) << calls[1];
+    EXPECT_NE(calls[1].find(", 128) = 0"), std::string::npos) << calls[1];
+    EXPECT_NE(calls[2].find("netapi32!NetUserSetInfo("), std::string::npos) << calls[2];
+    EXPECT_NE(calls[2].find("taro, 1003, pw1"), std::string::npos) << calls[2];
+
+    // A stored password that differs in letter case is not verified.
+    credtest::Force(L"ovginaif", L"GetWinLogonPassword", 0);
+    credtest::SetText(std::wstring(credtest::kStandInKey) + L"\\Force\\ovginaif", L"GetWinLogonPassword.Out", L"PW2");
+    uidriver::Click(dialog, kSetPassword);
+    EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Failed to verify Parvion password.");
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
+    EXPECT_EQ(log_.Calls("NetUserSetInfo(").size(), 1u);  // none for the row that failed
+}
+
+TEST_F(BatchRun, ClosingTheDialogCancelsTheRunAfterStoredRows) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    HWND dialog = StartRun(manager, "1,taro,pw1\n2,hanako,pw2\n3,jiro,pw3\n");
+    ASSERT_TRUE(dialog);
+    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    uidriver::Click(dialog, kSkip);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"jiro"));
+    uidriver::SysCommand(dialog, SC_CLOSE);
+    EXPECT_TRUE(manager.WaitMainStatus(L"Password batch registration is canceled"));
+    EXPECT_EQ(log_.Calls("SetWinLogonPassword(").size(), 1u);
+}
+
+TEST_F(BatchRun, RunsThatCannotStart) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+
+    uidriver::Click(manager.Main(), kBatchCommand);
+    HWND open = uidriver::WaitWindow(manager.Pid(), L"Open", L"#32770", credtest::kTimeout);
+    ASSERT_TRUE(open);
+    uidriver::Click(open, IDCANCEL);
+    EXPECT_TRUE(manager.WaitMainStatus(L"Failed to read user data file"));
+
+    struct Case { const char* what; std::string contents; };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"first row without a password", "1,taro,,Sales\n2,hanako,pw,Dev\n"},
+        {"first row longer than any row", "1,taro,pw," + std::string(5000, 'i') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StartRun(manager, c.contents) == nullptr);
+        EXPECT_TRUE(manager.WaitMainStatus(L"Wrong user data file format"));
+    }
+
+    // A file that is gone by the time it is read: a box that names it, no dialog.
+    const std::wstring missing = credtest::TempDir() + L"pv-no-such-users.csv";
+    DeleteFileW(missing.c_str());
+    ASSERT_TRUE(ChooseFile(manager, missing));
+    const std::wstring text = manager.AnswerBox(IDOK);
+    EXPECT_EQ(text.rfind(L"Can't open the user data file.", 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"pv-no-such-users.csv"), std::wstring::npos);
+    EXPECT_TRUE(manager.WaitMainStatus(L"Failed to read user data file"));
+    EXPECT_FALSE(uidriver::WaitWindow(manager.Pid(), kBatchCaption, L"#32770", 300));
+    EXPECT_TRUE(log_.Calls("ovginaif!").empty());
+}
+
+TEST_F(BatchRun, LinesThatAreNoUserEntryAreToldNeverStored) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    HWND dialog = StartRun(manager, std::string("1,taro,p\0w,Sales\n", 17) + "2,hanako,pw," + std::string(5000, 'i')
+                                        + "\n3," + std::string(5000, 'u') + ",pw\n4,jiro,pw4\n");
+    ASSERT_TRUE(dialog);
+    uidriver::Click(dialog, kSetPassword);
+    EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Wrong user data file format.");
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    uidriver::Click(dialog, kSetPassword);
+    EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Wrong user data file format.");
+    // The third line is too long before its password: the run ends there, and says why.
+    const std::wstring told = manager.AnswerBox(IDOK);
+    EXPECT_EQ(told.rfind(L"Line 3 of the user data file", 0), 0u) << std::string(told.begin(), told.end());
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
+    EXPECT_TRUE(log_.Calls("ovginaif!").empty());
+}
+
+} // namespace
