@@ -57,7 +57,7 @@ function(pv_wine_test name)
   endif()
   set(exe $<TARGET_FILE:${name}>)
   add_test(NAME win.${name} COMMAND ${PV_WINE_RUN} ${T_ENV} -- ${exe} ${T_ARGS})
-  set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE)
+  set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900)
   string(REPLACE ";" "\" \"" env_q "${T_ENV}")
   string(REPLACE ";" "\" \"" args_q "${T_ARGS}")
   if(T_ENV)
@@ -68,7 +68,7 @@ function(pv_wine_test name)
   endif()
   file(APPEND ${PV_WINE_TESTS_FILE}.in
     "add_test(win.${name} \"${PV_WINE_RUN}\" ${env_q} -- \"${exe}\" ${args_q})\n"
-    "set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE)\n")
+    "set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900)\n")
 endfunction()
 
 # The zip that ships: the deliverables only, never the stand-ins.
