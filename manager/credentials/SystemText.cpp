@@ -1,6 +1,5 @@
 #include "SystemText.h"
 
-#include <cwctype>
 
 namespace credentials {
 namespace {
@@ -26,7 +25,16 @@ public:
         return static_cast<std::size_t>(bytes);
     }
 
-    bool IsPrintable(char16_t c) const override { return iswprint(static_cast<wint_t>(c)) != 0; }
+    // The classification the C library's wide printable test is built on,
+    // without the old runtime's quirk of counting the tab as printable (it
+    // treats every blank as printable, and the tab is a blank).
+    bool IsPrintable(char16_t c) const override {
+        WORD type = 0;
+        const wchar_t wide = static_cast<wchar_t>(c);
+        if (!GetStringTypeW(CT_CTYPE1, &wide, 1, &type)) return false;
+        if (type & C1_CNTRL) return false;
+        return (type & (C1_UPPER | C1_LOWER | C1_DIGIT | C1_PUNCT | C1_BLANK | C1_ALPHA)) != 0;
+    }
 };
 
 } // namespace

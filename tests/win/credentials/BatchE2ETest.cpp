@@ -125,6 +125,7 @@ TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
     libs.netapi32 = true;
     Manager manager(libs);
     ASSERT_TRUE(manager.Started());
+    log_.Clear();
     HWND dialog = StartRun(manager, "1,taro,pw1,Sales\n2,hanako,pw2,Dev\n");
     ASSERT_TRUE(dialog);
     uidriver::Click(dialog, kSetPassword);
@@ -135,7 +136,7 @@ TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
     EXPECT_NE(calls[1].find("GetWinLogonPassword("), std::string::npos) << calls[1];
     EXPECT_NE(calls[1].find(", 128) = 0"), std::string::npos) << calls[1];
     EXPECT_NE(calls[2].find("netapi32!NetUserSetInfo("), std::string::npos) << calls[2];
-    EXPECT_NE(calls[2].find("taro, 1003, pw1"), std::string::npos) << calls[2];
+    EXPECT_NE(calls[2].find("\"taro\", 1003, \"pw1\") = 0"), std::string::npos) << calls[2];
 
     // A stored password that differs in letter case is not verified.
     credtest::Force(L"ovginaif", L"GetWinLogonPassword", 0);
@@ -174,12 +175,14 @@ TEST_F(BatchRun, RunsThatCannotStart) {
     const Case cases[] = {
         {"empty file", ""},
         {"first row without a password", "1,taro,,Sales\n2,hanako,pw,Dev\n"},
-        {"first row longer than any row", "1,taro,pw," + std::string(5000, 'i') + "\n"},
+        {"first row too long before its password", "1," + std::string(5000, 'u') + ",pw\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(StartRun(manager, c.contents) == nullptr);
+        ASSERT_TRUE(credtest::WriteFileBytes(file_, c.contents));
+        ASSERT_TRUE(ChooseFile(manager, file_));
         EXPECT_TRUE(manager.WaitMainStatus(L"Wrong user data file format"));
+        EXPECT_FALSE(uidriver::WaitWindow(manager.Pid(), kBatchCaption, L"#32770", 300));
     }
 
     // A file that is gone by the time it is read: a box that names it, no dialog.

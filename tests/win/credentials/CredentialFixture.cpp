@@ -174,7 +174,9 @@ std::vector<std::string> CallLog::Calls(const std::string& part) const {
 void CallLog::Clear() { DeleteFileW(path_.c_str()); }
 
 Manager::Manager(Libraries libs, std::vector<std::wstring> env) {
-    dir_ = TempDir() + L"pv-credentials-e2e";
+    // A folder per start: a program that failed to end cannot block the next one.
+    static int starts = 0;
+    dir_ = TempDir() + L"pv-credentials-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++starts);
     CreateDirectoryW(dir_.c_str(), nullptr);
     const std::wstring exe = dir_ + L"\\ParvionManager.exe";
     struct Copy { bool wanted; const wchar_t* from; const wchar_t* name; };
@@ -192,7 +194,6 @@ Manager::Manager(Libraries libs, std::vector<std::wstring> env) {
             return;
         }
     }
-    if (libs.netapi32) env.push_back(L"WINEDLLOVERRIDES=mscoree,mshtml=;netapi32=n");
     if (!uidriver::Start(exe, L"", dir_, env, process_)) {
         error_ = uidriver::LastError();
         return;
@@ -210,7 +211,12 @@ Manager::~Manager() {
         uidriver::Kill(process_);
         uidriver::Close(process_);
     }
+    for (const wchar_t* name : {L"ParvionManager.exe", L"ovginaif.dll", L"ovcliif.dll", L"netapi32.dll"})
+        DeleteFileW((dir_ + L"\\" + name).c_str());
+    RemoveDirectoryW(dir_.c_str());
 }
+
+bool Manager::RemoveLibrary(const wchar_t* fileName) { return DeleteFileW((dir_ + L"\\" + fileName).c_str()) != 0; }
 
 HWND Manager::Open(int command, const std::wstring& caption) {
     if (!uidriver::Click(main_, command)) return nullptr;

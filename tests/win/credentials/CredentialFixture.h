@@ -83,6 +83,9 @@ public:
     const std::wstring& Error() const { return error_; }
     DWORD Pid() const { return process_.id; }
     HWND Main() const { return main_; }
+    // Takes a product library away from the running program: it loads them
+    // for every call, so the next call finds none.
+    bool RemoveLibrary(const wchar_t* fileName);
 
     // Runs a main dialog command and waits for the dialog captioned `caption`.
     HWND Open(int command, const std::wstring& caption);

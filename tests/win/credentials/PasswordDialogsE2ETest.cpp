@@ -176,10 +176,10 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyOfAUserWithNeither) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.Clear();
-        credtest::Libraries libs;
-        libs.ovcliif = c.library;
-        Manager manager(libs);
+        Manager manager;
         ASSERT_TRUE(manager.Started());
+        if (!c.library) ASSERT_TRUE(manager.RemoveLibrary(L"ovcliif.dll"));
+        log_.Clear();
         HWND dialog = manager.Open(kDeleteProfileCommand, L"Delete Certificate & Private Key");
         ASSERT_TRUE(dialog);
         uidriver::SetItemText(dialog, kUser, L"jiro");
