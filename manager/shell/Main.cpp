@@ -1,5 +1,6 @@
 // ParvionManager: process start, language choice and the main dialog.
 #include "MainDlg.h"
+#include "ProductLibrary.h"
 
 #include <clocale>
 #include <commctrl.h>
@@ -41,7 +42,7 @@ private:
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Libraries are loaded by bare name; never from the current directory,
     // which the file manager moves into user-writable folders.
-    SetDllDirectoryW(L"");
+    ExcludeCurrentDirectoryFromDllSearch();
     CManagementToolApp app;
     app.InitInstance();
     return 0;
