@@ -38,6 +38,7 @@ int Usage() {
           L"  wait-gone HWND [TIMEOUT_MS]\n"
           L"  windows PID                           lists the process's top-level windows\n"
           L"  children HWND                         lists a window's controls\n"
+          L"  rect HWND [client]                    prints the window's (or its client area's) screen rectangle: x y width height\n"
           L"  text HWND [ID]                        prints a window's or control's text\n"
           L"  msgbox-text HWND\n"
           L"  state HWND ID                         prints enabled=0|1 visible=0|1\n"
@@ -156,6 +157,20 @@ int Run(const Args& a) {
     }
     if (cmd == L"children" && n == 2) {
         PrintWindows(uidriver::Children(Window(a[1])));
+        return 0;
+    }
+    if (cmd == L"rect" && (n == 2 || (n == 3 && a[2] == L"client"))) {
+        // Without a window manager under Xvfb nothing draws the frame: the client area is what shows.
+        HWND w = Window(a[1]);
+        RECT r{};
+        const bool known = n == 3 ? GetClientRect(w, &r) && MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2) >= 0
+                                  : GetWindowRect(w, &r) != FALSE;
+        if (!known || !IsWindow(w)) {
+            Write(stderr, L"uidriver: no window " + a[1] + L"\n");
+            return 1;
+        }
+        Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) + L" " +
+              std::to_wstring(r.bottom - r.top));
         return 0;
     }
     if (cmd == L"text" && (n == 2 || n == 3)) {
