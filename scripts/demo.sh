@@ -21,10 +21,13 @@ export WINEPREFIX=$demo/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDE
 scripts/wine-prefix.sh "$WINEPREFIX"
 [ -f "$root/scripts/demo/prepare.sh" ] && . "$root/scripts/demo/prepare.sh"
 
-# The program and, beside it, the stand-ins for the products' libraries.
+# The program and, beside it, the file manager library and the stand-ins for
+# the products' own libraries and the resident companion program.
 cp build/win/manager/ParvionManager.exe "$app/"
-for f in $(find build/win/products build/win/filemgr -maxdepth 3 \( -name '*.dll' -o -name '*.exe' \) 2>/dev/null); do
-  cp "$f" "$app/"
+for f in build/win/filemgr/dialogs/QuilletAdminFileMgr.dll \
+         build/win/products/ovcliif/bin/ovcliif.dll build/win/products/ovginaif/bin/ovginaif.dll \
+         build/win/products/quilletconfig/QuilletConfig.dll build/win/products/quilletmanager/QuilletManager.exe; do
+  [ -f "$f" ] && cp "$f" "$app/"
 done
 wine regedit /s "$(winepath -w scripts/demo/installed.reg)" >/dev/null 2>&1
 [ -x "$app/QuilletManager.exe" ] && (cd "$app" && env ${lang_env[@]+"${lang_env[@]}"} wine QuilletManager.exe >/dev/null 2>&1 &)
