@@ -66,7 +66,9 @@ std::vector<Child> Children(HWND window);
 std::vector<Child> TopLevelWindows(DWORD pid);
 
 // Presses button `id` of `dialog` (WM_COMMAND/BN_CLICKED posted to the dialog,
-// so the call returns while the command runs).
+// so the call returns while the command runs). It reaches hidden and disabled
+// buttons too, as a command message does: check the state first where a user's
+// click is meant.
 bool Click(HWND dialog, int id);
 // Sets the text of control `id`; an edit control reports EN_CHANGE to the dialog.
 bool SetItemText(HWND dialog, int id, const std::wstring& text);
