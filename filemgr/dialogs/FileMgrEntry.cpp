@@ -4,6 +4,7 @@
 
 #include "FileMgrDlg.h"
 #include "ModuleState.h"
+#include "ProductLibrary.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" int FM_Start() {
     // The panes make journal directories current; never load a library from there.
-    SetDllDirectoryA("");
+    ExcludeCurrentDirectoryFromDllSearch();
     // One file manager at a time: a second run would replace the journal
     // handler under the first one's feet.
     if (running) return 0;

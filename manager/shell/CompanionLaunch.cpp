@@ -3,6 +3,7 @@
 // before (0x0400) and after (0x0401).
 #include "Commands.h"
 #include "Framework.h"
+#include "ProductLibrary.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ void RunTool(HWND owner, const wchar_t* library, const char* exportName, const w
     HWND companion = FindWindowW(L"QUILLETMANAGER", L"QuilletManager");
     if (companion) SendMessageW(companion, kToolStarting, 0, 0);
 
+    // Loaded anew for each run, never from the current directory.
+    ExcludeCurrentDirectoryFromDllSearch();
     if (HMODULE module = LoadLibraryW(library)) {
         if (FARPROC entry = GetProcAddress(module, exportName)) call(entry);
         FreeLibrary(module);
