@@ -6,8 +6,8 @@
 #include "ResultCodes.h"
 #include "Rules.h"
 #include "WinLogonEnv.h"
+#include "admin/AdminUserAccess.h"
 #include "shell/MainDlg.h"
-#include "shell/Settings.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ constexpr int kNoProfile = -20;
 
 } // namespace
 
-bool UserPreCheckEnabled() { return ReadAppSetting(L"UserPreCheck", 1) == 1; }
+bool UserPreCheckEnabled() { return CAdminUserAccess().IsUserPreCheck() == 1; }
 
-bool SyncPasswordEnabled() { return ReadAppSetting(L"EnableSyncPassword", 0) == 1; }
+bool SyncPasswordEnabled() { return CAdminUserAccess().IsSyncPassword() == 1; }
 
 int PreCheckStoredPassword(HWND owner, const std::wstring& user, int local) {
     wchar_t scratch[kPasswordChars] = {};

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 using credtest::CallLog;
@@ -119,6 +122,10 @@ TEST_F(BatchRun, TryAgainRepeatsTheRowAndContinueMovesOn) {
 }
 
 TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
+    // Without the override the program gets Wine's netapi32, whose
+    // NetUserSetInfo ends the process.
+    const char* overrides = std::getenv("WINEDLLOVERRIDES");
+    if (!overrides || !std::strstr(overrides, "netapi32=n")) GTEST_SKIP() << "needs WINEDLLOVERRIDES=netapi32=n,b";
     credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1);
     credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1);
     credtest::Libraries libs;
