@@ -47,8 +47,9 @@ TEST_F(UserDataFileOnDisk, RowsAreReadInTheCodePageOfTheChosenLanguage) {
         ASSERT_EQ(run.CountRecords(), 1);
         ASSERT_EQ(run.ReadNextRecord(), 0);
         EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(run.Record().UserName().c_str())), c.user);
-        if (!c.unreadable)
+        if (!c.unreadable) {
             EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(run.Record().UserInfo().c_str())), c.info);
+        }
         EXPECT_EQ(run.Record().RowUnreadable(), c.unreadable);
     }
 }

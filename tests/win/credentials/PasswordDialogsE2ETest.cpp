@@ -178,7 +178,9 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyOfAUserWithNeither) {
         log_.Clear();
         Manager manager;
         ASSERT_TRUE(manager.Started());
-        if (!c.library) ASSERT_TRUE(manager.RemoveLibrary(L"ovcliif.dll"));
+        if (!c.library) {
+            ASSERT_TRUE(manager.RemoveLibrary(L"ovcliif.dll"));
+        }
         log_.Clear();
         HWND dialog = manager.Open(kDeleteProfileCommand, L"Delete Certificate & Private Key");
         ASSERT_TRUE(dialog);

@@ -30,7 +30,8 @@ void Shoot(HWND window, const std::string& name) {
     DeleteFileW(windowsPath.c_str());
     std::string command = "/usr/bin/import -window root -crop " + geometry + " png:" + path + ".part";
     std::wstring wide(command.begin(), command.end());
-    STARTUPINFOW si{sizeof si};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hProcess);
