@@ -77,9 +77,13 @@ function(pv_dist_target)
   if(TARGET QuilletAdminFileMgr)
     list(APPEND files $<TARGET_FILE:QuilletAdminFileMgr>)
   endif()
+  set(stage ${CMAKE_BINARY_DIR}/dist/Parvion)
   add_custom_target(dist
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/dist/Parvion.zip --format=zip ${files}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy ${files} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ../Parvion.zip --format=zip
+            $<TARGET_FILE_NAME:ParvionManager> $<$<TARGET_EXISTS:QuilletAdminFileMgr>:$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
     DEPENDS ${files}
     COMMENT "Packing dist/Parvion.zip")
 endfunction()
