@@ -39,6 +39,9 @@ struct GoldenCase {
     int language;  // primary language id of the string table
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.golden; }
+
 class TemplateGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(TemplateGolden, MatchesGoldenFile) {
