@@ -141,7 +141,10 @@ TEST_F(CompanionLaunchTest, TheFileManagerRunsBetweenTheNotifications) {
     EXPECT_EQ(Notifications(), "0x0400 0 0\r\n");
     ui::Click(fm, IDOK);
     ASSERT_TRUE(ui::WaitGone(fm));
-    ASSERT_TRUE(Eventually([&] { return Notifications() == "0x0400 0 0\r\n0x0401 0 0\r\n"; })) << Notifications();
+    // The library is unloaded before the second notification; give a loaded
+    // machine time for that (once seen to take over 10 s under Wine).
+    ASSERT_TRUE(Eventually([&] { return Notifications() == "0x0400 0 0\r\n0x0401 0 0\r\n"; }, 60000))
+        << Notifications();
     EXPECT_EQ(ui::ItemText(manager_->Main(), kMainStatus), L"");
 }
 
