@@ -1,5 +1,6 @@
 #include "MainDlg.h"
 
+#include "Rights.h"
 #include "Settings.h"
 #include "resource.h"
 
@@ -66,7 +67,7 @@ BOOL CManagementToolDlg::OnInitDialog() {
     ClearHiddenEdits();
     SetRadioIndex(IDC_DOMAIN_RADIO, IDC_WORKGROUP_RADIO, radioSelection_);
 
-    if (!IsUserAnAdmin()) DisableAdministrativeCommands();
+    if (!UserIsWindowsAdministrator()) DisableAdministrativeCommands();
 
     CommandContext gate = ctx_;
     if (RunAdminGate(gate)) {
