@@ -4,7 +4,7 @@ function(pv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-if(NOT PV_WINDOWS)
+if(NOT PV_WINDOWS AND NOT PV_HOST_TOOLS_ONLY)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
@@ -82,8 +82,11 @@ function(pv_dist_target)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${files} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_POLICY_DEFINITIONS_DIR} ${stage}/PolicyDefinitions
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ../Parvion.zip --format=zip
             $<TARGET_FILE_NAME:ParvionManager> $<$<TARGET_EXISTS:QuilletAdminFileMgr>:$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
+            PolicyDefinitions
     DEPENDS ${files}
     COMMENT "Packing dist/Parvion.zip")
+  add_dependencies(dist pv_policy_definitions)
 endfunction()
