@@ -29,7 +29,8 @@ private:
 struct PendingFile {
     std::wstring path;
     std::string bytes;
-    std::wstring temp;
+    bool ownFolder;  // a language folder, made when missing; the chosen folder never is
+    std::wstring temp = {};
 };
 
 std::wstring DirectoryOf(const std::wstring& path) {
@@ -66,7 +67,7 @@ bool ReplaceFiles(std::vector<PendingFile>& files) {
     bool ok = true;
     for (PendingFile& file : files) {
         const std::wstring dir = DirectoryOf(file.path);
-        if (GetFileAttributesW(dir.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (file.ownFolder && GetFileAttributesW(dir.c_str()) == INVALID_FILE_ATTRIBUTES) {
             if (!CreateDirectoryW(dir.c_str(), nullptr)) { ok = false; break; }
             madeDirectories.push_back(dir);
         }
@@ -91,11 +92,11 @@ UINT CExportADMX::WriteDefinitions(const std::wstring& path) {
     RegistrySettings settings;
     const std::wstring dir = DirectoryOf(path);
     const std::wstring adml = WithExtension(FileNameOf(path), L".adml");
-    std::vector<PendingFile> files{{path, policy::BuildDefinitions(settings), {}}};
+    std::vector<PendingFile> files{{path, policy::BuildDefinitions(settings), false}};
     for (const auto& language : policy::kDefinitionsLanguages) {
         LanguageStrings strings(language.primary);
         const std::wstring folder(language.folder.begin(), language.folder.end());
-        files.push_back({dir + L"\\" + folder + L"\\" + adml, policy::BuildDefinitionResources(settings, strings), {}});
+        files.push_back({dir + L"\\" + folder + L"\\" + adml, policy::BuildDefinitionResources(settings, strings), true});
     }
     if (path.empty() || !ReplaceFiles(files)) return IDS_ASSIGN_FILE_NAME;
     return IDS_TEMPLATE_DONE;

@@ -120,7 +120,8 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 struct Output {
     fs::path path;
     std::string bytes;
-    fs::path temp;
+    bool ownFolder;  // a language folder, made when missing; the chosen folder never is
+    fs::path temp = {};
 };
 
 // Every file is written in full beside its place before any is put in place.
@@ -130,7 +131,7 @@ bool WriteAll(std::vector<Output>& outputs, std::string& failure) {
     std::error_code ec;
     for (Output& out : outputs) {
         const fs::path dir = out.path.has_parent_path() ? out.path.parent_path() : fs::path(".");
-        if (!fs::exists(dir, ec)) {
+        if (out.ownFolder && !fs::exists(dir, ec)) {
             if (!fs::create_directory(dir, ec)) { ok = false; failure = "cannot create '" + dir.string() + "'"; break; }
             made.push_back(dir);
         }
@@ -228,17 +229,17 @@ int main(int argc, char** argv) {
                                                            [codePage](std::u16string_view text) {
                                                                return Narrow(text, codePage);
                                                            }),
-                           {}});
+                           false});
     }
     if (admx) {
         const fs::path path(*admx);
         const fs::path dir = path.parent_path();
         fs::path adml = path.filename();
         adml.replace_extension(".adml");
-        outputs.push_back({path, policy::BuildDefinitions(*settings), {}});
+        outputs.push_back({path, policy::BuildDefinitions(*settings), false});
         for (const auto& lang : policy::kDefinitionsLanguages) {
             ScriptStrings strings(lang.primary);
-            outputs.push_back({dir / std::string(lang.folder) / adml, policy::BuildDefinitionResources(*settings, strings), {}});
+            outputs.push_back({dir / std::string(lang.folder) / adml, policy::BuildDefinitionResources(*settings, strings), true});
         }
     }
     std::string failure;

@@ -8,6 +8,7 @@ cli=$1 goldens=$2 seeds=$3 checker=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+mkdir out regedit lf shipped
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The golden templates are UTF-8 text; the files are in the language's code page with CR LF.
@@ -51,10 +52,10 @@ iconv -f UTF-16LE -t UTF-8 "$seeds/all_keys.qvx" | sed 's/dword:00000001/dword:z
 [ $rc -eq 1 ] && grep -q "cannot read 'missing.reg'" err.txt || fail "missing file: exit $rc"
 [ "$(ls keep)" = "old.adm" ] && [ "$(cat keep/old.adm)" = old ] || fail "a failed run wrote: $(ls keep)"
 
-# A folder that cannot take the files: nothing of the set is left behind.
-"$cli" --from "$seeds/all_keys.qvx" --adm keep/x.adm --admx no/such/dir/P.admx 2> err.txt; rc=$?
-[ $rc -eq 1 ] || fail "unwritable folder: exit $rc"
-[ "$(ls keep)" = "old.adm" ] || fail "a partial set was written: $(ls keep)"
+# A folder that does not exist is not made, and nothing of the set is left behind.
+"$cli" --from "$seeds/all_keys.qvx" --adm keep/x.adm --admx nodir/P.admx 2> err.txt; rc=$?
+[ $rc -eq 1 ] || fail "missing folder: exit $rc"
+[ "$(ls keep)" = "old.adm" ] && [ ! -e nodir ] || fail "a partial set was written: $(ls keep)"
 
 "$cli" --adm x.adm 2> /dev/null; [ $? -eq 2 ] || fail "no source"
 "$cli" --defaults 2> /dev/null; [ $? -eq 2 ] || fail "no output"
