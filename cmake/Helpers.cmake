@@ -19,6 +19,13 @@ function(pv_native_test name)
   gtest_discover_tests(${name} TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# The fuzz tree instruments the code under test too: without it the fuzzer
+# sees no coverage inside the parsers and the sanitizers never look at them.
+if(PV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # A libFuzzer target (native tree, clang, PV_FUZZ=ON), run with ASan and UBSan.
 function(pv_fuzz_target name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
