@@ -4,7 +4,7 @@ function(pv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-if(NOT PV_WINDOWS)
+if(NOT PV_WINDOWS AND NOT PV_HOST_TOOLS_ONLY)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
@@ -18,6 +18,13 @@ function(pv_native_test name)
   pv_warnings(${name})
   gtest_discover_tests(${name} TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The fuzz tree instruments the code under test too: without it the fuzzer
+# sees no coverage inside the parsers and the sanitizers never look at them.
+if(PV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # A libFuzzer target (native tree, clang, PV_FUZZ=ON), run with ASan and UBSan.
 function(pv_fuzz_target name)
@@ -82,8 +89,11 @@ function(pv_dist_target)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${files} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_POLICY_DEFINITIONS_DIR} ${stage}/PolicyDefinitions
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ../Parvion.zip --format=zip
             $<TARGET_FILE_NAME:ParvionManager> $<$<TARGET_EXISTS:QuilletAdminFileMgr>:$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
+            PolicyDefinitions
     DEPENDS ${files}
     COMMENT "Packing dist/Parvion.zip")
+  add_dependencies(dist pv_policy_definitions)
 endfunction()

@@ -17,4 +17,7 @@ cmake --build build/fuzz --target "$target"
 corpus=build/fuzz/corpus/$target
 mkdir -p "$corpus"
 exe=$(find build/fuzz -type f -name "$target" -perm -u+x | head -n1)
-"$exe" -runs="$runs" -max_len=4096 "$corpus"
+# Seeds kept in the tree (real files of the kind the target reads) start the
+# run; new finds go to the build tree's corpus only.
+seeds=$(find tests -path "*/seeds/$target" | head -n1)
+"$exe" -runs="$runs" -max_len=8192 "$corpus" ${seeds:+"$seeds/"}

@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "ExportADM.h"
+#include "ExportADMX.h"
 #include "ExportIds.h"
 #include "ExportTarget.h"
 #include "Framework.h"
@@ -16,7 +17,7 @@ constexpr size_t kFileChars = 261;
 // in the resources, by NUL in the dialog's form.
 std::wstring FilterText() {
     std::wstring filter = fw::LoadStr(IDS_FILTER_TEMPLATE) + fw::LoadStr(IDS_FILTER_REGISTRY)
-                          + fw::LoadStr(IDS_FILTER_ALL_FILES);
+                          + fw::LoadStr(IDS_FILTER_DEFINITIONS) + fw::LoadStr(IDS_FILTER_ALL_FILES);
     for (auto& c : filter)
         if (c == L'|') c = L'\0';
     filter.push_back(L'\0');
@@ -44,7 +45,8 @@ bool ChooseExportFile(HWND owner, std::wstring& path) {
 }
 
 UINT ExportConfiguration(HWND owner, const std::wstring& path) {
-    if (exportcmd::IsTemplateName(std::u16string(path.begin(), path.end())))
-        return CExportADM().WriteTemplate(path);
+    const std::u16string name(path.begin(), path.end());
+    if (exportcmd::IsTemplateName(name)) return CExportADM().WriteTemplate(path);
+    if (exportcmd::IsDefinitionsName(name)) return CExportADMX().WriteDefinitions(path);
     return CRegistryExport().Export(owner, path);
 }

@@ -11,3 +11,4 @@ constexpr UINT IDS_EXPORT_INCOMPLETE = 251;       // an export did not come back
 constexpr UINT IDS_EXPORT_WRITE_FAILED = 252;     // the output file could not be written
 constexpr UINT IDS_EXPORT_DONE = 253;             // "Configuration file is exported    "
 constexpr UINT IDS_TEMPLATE_DONE = 327;           // "Succeeded to export policy template    "
+constexpr UINT IDS_FILTER_DEFINITIONS = 730;

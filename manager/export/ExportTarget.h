@@ -8,4 +8,7 @@ namespace exportcmd {
 // letter case: that file gets the policy template, any other the registry export.
 bool IsTemplateName(std::u16string_view path);
 
+// True when the extension is "admx" in any letter case: policy definitions.
+bool IsDefinitionsName(std::u16string_view path);
+
 } // namespace exportcmd

@@ -1,213 +1,11 @@
 #include "PolicyTemplate.h"
 
+#include "PolicyTable.h"
+
 #include <initializer_list>
-#include <vector>
 
 namespace policy {
 namespace {
-
-enum class Kind { CheckBox, Spin, Number, DropDown, Text };
-
-// Where a text part's current value comes from.
-enum class TextFrom {
-    Stored,
-    StoredNonEmpty,  // an empty stored text is as good as none
-    WellKnownList,   // the list as the logon product reads it, not limited to 260 characters
-};
-
-struct Item {
-    std::u16string_view key;
-    std::u16string_view tabs;  // aligns the VALUE columns in the file
-    int number;
-};
-
-struct Part {
-    std::u16string_view key;
-    Kind kind;
-    std::u16string_view value;
-    bool commented = false;
-    std::uint32_t fallback = 0;
-    int min = 0, max = 0, step = 0;
-    std::vector<Item> items = {};
-    std::u16string_view textFallback = u"";
-    TextFrom textFrom = TextFrom::Stored;
-};
-
-struct Policy {
-    std::u16string_view key;
-    std::u16string_view subkey;  // below Software\Oravel
-    std::vector<Part> parts;
-};
-
-Part Check(std::u16string_view key, std::u16string_view value, std::uint32_t fallback, bool commented = false) {
-    return {key, Kind::CheckBox, value, commented, fallback};
-}
-
-Part Spin(std::u16string_view key, std::u16string_view value, int min, int max, int step, std::uint32_t fallback,
-          bool commented = false) {
-    return {key, Kind::Spin, value, commented, fallback, min, max, step};
-}
-
-Part Number(std::u16string_view key, std::u16string_view value, std::uint32_t fallback) {
-    return {key, Kind::Number, value, false, fallback};
-}
-
-Part DropDown(std::u16string_view key, std::u16string_view value, std::uint32_t fallback, std::vector<Item> items) {
-    return {key, Kind::DropDown, value, false, fallback, 0, 0, 0, std::move(items)};
-}
-
-Part Text(std::u16string_view key, std::u16string_view value, bool commented = false,
-          std::u16string_view fallback = u"", TextFrom from = TextFrom::Stored) {
-    return {key, Kind::Text, value, commented, 0, 0, 0, 0, {}, fallback, from};
-}
-
-const std::vector<Policy>& Policies() {
-    static const std::vector<Policy> policies = {
-        {u"ParvionConfig", u"Parvion\\Gina", {
-            Check(u"EnableGina", u"EnableGina", 0),
-            Check(u"EnableDomain", u"EnableDomain", 0),
-            Check(u"EnableWorkgroup", u"EnableWorkgroup", 0),
-            Check(u"EnableRemoveDrive", u"EnableRemoveDrive", 0),
-            Check(u"EnableLogOff", u"EnableLogOff", 0),
-            Check(u"AutoStartLogon", u"AutoStartLogon", 0),
-            Check(u"DisableRegistPassword", u"DisableRegistPassword", 0),
-            Check(u"SelfRegistPassword", u"SelfRegistPassword", 0),
-            Check(u"DisableWelcomeCAD", u"DisableWelcomeCAD", 0),
-            DropDown(u"ActionCAD", u"ActionCAD", 0, {
-                {u"ActionCAD_DropDownList_OSdefault", u"\t", 0},
-                {u"ActionCAD_DropDownList_Invalid", u"\t\t", 1},
-                {u"ActionCAD_DropDownList_Lock", u"\t\t\t", 2},
-                {u"ActionCAD_DropDownList_Logoff", u"\t\t", 3},
-                {u"ActionCAD_DropDownList_Reboot", u"\t\t", 4},
-            }),
-            Spin(u"DialogTimeout", u"DialogTimeout", 0, 120, 1, 120),
-            Check(u"InvalidVerify", u"InvalidVerify", 0),
-            Text(u"ProductCode", u"ProductCode"),
-            Text(u"ProductName", u"ProductName"),
-            Text(u"HubName", u"HubName"),
-            Spin(u"LogSyncPeriod", u"LogSyncPeriod", 1000, 60000, 1000, 30000, true),
-            Spin(u"LogMaxWait", u"LogMaxWait", 1, 10, 1, 2, true),
-            Text(u"LocalLogFileName", u"LocalLogFileName", true, u"parvion.log", TextFrom::StoredNonEmpty),
-            Check(u"DisableSCProvider", u"DisableSCProvider", 0),
-            Check(u"UseODBC", u"UseODBC", 0),
-            Text(u"DataSourceName", u"ODBCDataSourceName"),
-            Text(u"UserName", u"ODBCUserName"),
-            Text(u"Authentication", u"ODBCAuthentication"),
-            Spin(u"ConnectionTimeout", u"ODBCTimeout", 0, 15, 1, 1, true),
-            Check(u"UseLocalDB", u"UseLocalDB", 0),
-            Text(u"DBFileName", u"DBFileName"),
-            Text(u"WellknownUserList", u"WellknownUserList", false, u"", TextFrom::WellKnownList),
-        }},
-        {u"ParvionPlugin", u"Parvion\\Plugins", {
-            Check(u"AutoDetectDevice", u"AutoDetectDevice", 0),
-            Text(u"Directory", u"Directory", true),
-            Number(u"SelectedVenderCode", u"SelectedVenderCode", 0),
-            Text(u"VenderCodeList", u"VenderCodeList"),
-        }},
-        {u"QuilletAdminConfig", u"Quillet", {
-            Check(u"RecMode", u"RecMode", 1, true),
-            Check(u"EnableConfig", u"EnableConfig", 1),
-            Check(u"EnableAuthentication", u"EnableAuthentication", 1),
-        }},
-        {u"QuilletPlayer", u"Quillet\\QuilletPlayer", {
-            Check(u"EnablePlayer", u"EnablePlayer", 1),
-            Check(u"TypeDelay", u"TypeDelay", 1),
-            Spin(u"MaxDelay", u"MaxDelay", 0, 64, 1, 40),
-            Check(u"EnableSlider", u"EnableSlider", 1),
-            Spin(u"MinRate", u"MinRate", 75, 100, 1, 75),
-            Check(u"EnableSelectDevice", u"EnableSelectDevice", 1),
-        }},
-        {u"QuilletRecorder", u"Quillet\\QuilletRecorder", {
-            Check(u"EnableRecorder", u"EnableRecorder", 1),
-            Check(u"TestTypeDelay", u"TypeDelay", 1),
-            Spin(u"TestMaxDelay", u"MaxDelay", 0, 255, 1, 200),
-        }},
-        {u"QuilletFileMgr", u"Quillet\\QuilletFileMgr", {
-            Check(u"EnableFileMgr", u"EnableFileMgr", 1),
-        }},
-        {u"QuilletConfig", u"Quillet\\QuilletConfig", {
-            Check(u"EnableSelectStorage", u"EnableSelectStorage", 1),
-            Check(u"EnableFeatures", u"EnableFeatures", 1),
-            DropDown(u"StorageArea", u"StorageArea", 0, {
-                {u"StorageArea_DropDownList_Local", u"\t", 0},
-                {u"StorageArea_DropDownList_Flash", u"\t", 1},
-            }),
-            Check(u"CompatibleMode", u"CompatibleMode", 0),
-        }},
-        {u"OVCert", u"Sorbic\\OVCert", {
-            Check(u"OVCert_EnableSelectDevice", u"EnableSelectDevice", 0),
-            Check(u"OVCert_EnableRetry", u"EnableRetry", 1),
-            Check(u"OVCert_EnableAuth", u"EnableAuth", 0),
-            Check(u"OVCert_EnableCache", u"EnableCache", 1),
-            Check(u"OVCert_EnableDeleteKey", u"EnableDeleteKey", 0),
-        }},
-        {u"OVCSP", u"Sorbic\\OVCSP", {
-            Check(u"OVCSP_EnableAuth", u"EnableAuth", 0),
-            Check(u"OVCSP_EnableCache", u"EnableCache", 1),
-        }},
-    };
-    return policies;
-}
-
-// A strings-section entry: a literal text, a resource string, or the version line.
-struct StringEntry {
-    std::u16string_view key;
-    unsigned id = 0;
-    std::u16string_view literal = u"";
-};
-
-constexpr std::u16string_view kVersionKey = u"ParvionManager";
-constexpr std::u16string_view kVersionPrefix = u"Parvion Manager ver. 5.0.11.0.";
-
-const std::vector<StringEntry>& Strings() {
-    static const std::vector<StringEntry> strings = [] {
-        std::vector<StringEntry> s = {
-            {u"Oravel", 0, u"Oravel"},
-            {kVersionKey},
-            {u"ParvionConfig", 0, u"Parvion"},
-            {u"ParvionConfig_Explain", 254},
-        };
-        auto run = [&s](unsigned first, std::initializer_list<std::u16string_view> keys) {
-            for (auto key : keys) s.push_back({key, first++});
-        };
-        run(255, {u"EnableGina", u"EnableDomain", u"EnableWorkgroup", u"EnableRemoveDrive", u"EnableLogOff",
-                  u"AutoStartLogon", u"DisableRegistPassword", u"SelfRegistPassword", u"DisableWelcomeCAD",
-                  u"ActionCAD", u"ActionCAD_DropDownList_OSdefault", u"ActionCAD_DropDownList_Invalid",
-                  u"ActionCAD_DropDownList_Lock", u"ActionCAD_DropDownList_Logoff", u"ActionCAD_DropDownList_Reboot"});
-        run(270, {u"DialogTimeout", u"InvalidVerify", u"ProductCode", u"ProductName", u"HubName", u"LogSyncPeriod",
-                  u"LogMaxWait", u"LocalLogFileName", u"DisableSCProvider", u"WellknownUserList"});
-        run(281, {u"DBFileName"});
-        run(146, {u"UseLocalDB"});
-        run(184, {u"UseODBC"});
-        run(328, {u"DataSourceName", u"UserName", u"Authentication", u"ConnectionTimeout"});
-        s.push_back({u"ParvionPlugin", 0, u"Parvion Plugin"});
-        run(282, {u"ParvionPlugin_Explain", u"AutoDetectDevice", u"Directory", u"SelectedVenderCode",
-                  u"VenderCodeList"});
-        s.push_back({u"Quillet", 0, u"Quillet"});
-        run(287, {u"QuilletAdminConfig", u"QuilletAdminConfig_Explain", u"RecMode", u"EnableConfig",
-                  u"EnableAuthentication"});
-        run(292, {u"QuilletPlayer", u"QuilletPlayer_Explain", u"EnablePlayer", u"TypeDelay", u"MaxDelay",
-                  u"EnableSlider", u"MinRate", u"EnableSelectDevice"});
-        run(300, {u"QuilletRecorder", u"QuilletRecorder_Explain", u"EnableRecorder", u"TestTypeDelay",
-                  u"TestMaxDelay"});
-        run(305, {u"QuilletFileMgr", u"QuilletFileMgr_Explain", u"EnableFileMgr"});
-        run(308, {u"QuilletConfig", u"QuilletConfig_Explain", u"EnableSelectStorage", u"EnableFeatures",
-                  u"StorageArea", u"StorageArea_DropDownList_Local"});
-        s.push_back({u"StorageArea_DropDownList_Flash", 0, u"Flash Disk"});
-        run(314, {u"CompatibleMode"});
-        s.push_back({u"Sorbic", 0, u"Sorbic"});
-        run(316, {u"OVCert", u"OVCert_Explain", u"OVCert_EnableSelectDevice", u"OVCert_EnableRetry",
-                  u"OVCert_EnableAuth", u"OVCert_EnableCache", u"OVCert_EnableDeleteKey"});
-        run(323, {u"OVCSP", u"OVCSP_Explain", u"OVCSP_EnableAuth", u"OVCSP_EnableCache"});
-        return s;
-    }();
-    return strings;
-}
-
-std::u16string Decimal(std::int64_t number) {
-    const std::string digits = std::to_string(number);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // Registry numbers are written as the signed 32-bit values the editor shows.
 std::u16string Signed(std::uint32_t value) { return Decimal(static_cast<std::int32_t>(value)); }
@@ -235,7 +33,7 @@ void WritePart(Writer& w, const Part& part, SettingsKey& key, SettingsSource& se
     const std::u16string quotedValue = u"VALUENAME \"" + std::u16string(part.value) + u"\"";
     switch (part.kind) {
     case Kind::CheckBox: {
-        const bool checked = key.ReadDword(part.value, part.fallback) == 1;
+        const bool checked = CurrentNumber(part, key) == 1;
         w.Line({u"PART !!", part.key, u" CHECKBOX"});
         w.Line({quotedValue});
         w.Line({checked ? u"VALUEON NUMERIC 1 DEFCHECKED" : u"VALUEON NUMERIC 1"});
@@ -247,15 +45,15 @@ void WritePart(Writer& w, const Part& part, SettingsKey& key, SettingsSource& se
         w.Line({quotedValue});
         w.Line({u"MIN ", Decimal(part.min)});
         w.Line({u"MAX ", Decimal(part.max)});
-        w.Line({u"DEFAULT ", Signed(key.ReadDword(part.value, part.fallback))});
+        w.Line({u"DEFAULT ", Signed(CurrentNumber(part, key))});
         break;
     case Kind::Number:
         w.Line({u"PART !!", part.key, u" NUMERIC"});
         w.Line({quotedValue});
-        w.Line({u"DEFAULT ", Signed(key.ReadDword(part.value, part.fallback))});
+        w.Line({u"DEFAULT ", Signed(CurrentNumber(part, key))});
         break;
     case Kind::DropDown: {
-        const std::int64_t current = static_cast<std::int32_t>(key.ReadDword(part.value, part.fallback));
+        const std::int64_t current = static_cast<std::int32_t>(CurrentNumber(part, key));
         w.Line({u"PART !!", part.key, u" DROPDOWNLIST REQUIRED"});
         w.Line({quotedValue});
         w.Line({u"ITEMLIST"});
@@ -265,21 +63,11 @@ void WritePart(Writer& w, const Part& part, SettingsKey& key, SettingsSource& se
         w.Line({u"END ITEMLIST"});
         break;
     }
-    case Kind::Text: {
-        std::u16string text;
-        switch (part.textFrom) {
-        case TextFrom::Stored: text = key.ReadText(part.value, part.textFallback); break;
-        case TextFrom::StoredNonEmpty:
-            text = key.ReadText(part.value, part.textFallback);
-            if (text.empty()) text = part.textFallback;
-            break;
-        case TextFrom::WellKnownList: text = settings.WellKnownUsers(); break;
-        }
+    case Kind::Text:
         w.Line({u"PART !!", part.key, u" EDITTEXT"});
         w.Line({quotedValue});
-        w.Line({u"DEFAULT \"", text, u"\""});
+        w.Line({u"DEFAULT \"", CurrentText(part, key, settings), u"\""});
         break;
-    }
     }
     w.Line({u"END PART"});
     w.Commented(false);
@@ -290,9 +78,20 @@ void WritePolicy(Writer& w, const Policy& policy, SettingsSource& settings) {
     if (!key) return;
     w.Line({u"POLICY !!", policy.key});
     w.Line({u"EXPLAIN !!", policy.key, u"_Explain"});
-    w.Line({u"KEYNAME \"SOFTWARE\\Oravel\\", policy.subkey, u"\""});
+    w.Line({u"KEYNAME \"", kKeyPrefix, policy.subkey, u"\""});
     for (const Part& part : policy.parts) WritePart(w, part, *key, settings);
     w.Line({u"END POLICY"});
+}
+
+void WriteCategory(Writer& w, std::size_t index, SettingsSource& settings) {
+    const auto& categories = Categories();
+    const Category& category = categories[index];
+    w.Line({u"CATEGORY !!", category.key});
+    for (std::size_t i = category.firstPolicy; i < category.firstPolicy + category.policyCount; ++i)
+        WritePolicy(w, Policies()[i], settings);
+    for (std::size_t child = index + 1; child < categories.size(); ++child)
+        if (categories[child].parent == category.key) WriteCategory(w, child, settings);
+    w.Line({u"END CATEGORY"});
 }
 
 } // namespace
@@ -300,33 +99,10 @@ void WritePolicy(Writer& w, const Policy& policy, SettingsSource& settings) {
 std::u16string BuildTemplate(SettingsSource& settings, StringTable& strings) {
     std::u16string out;
     Writer w(out);
-    const auto& policies = Policies();
-    auto policiesFrom = [&](std::size_t first, std::size_t count) {
-        for (std::size_t i = first; i < first + count; ++i) WritePolicy(w, policies[i], settings);
-    };
-
     w.Line({u"CLASS MACHINE"});
-    w.Line({u"CATEGORY !!Oravel"});
-    w.Line({u"CATEGORY !!ParvionManager"});
-    policiesFrom(0, 2);
-    w.Line({u"CATEGORY !!Quillet"});
-    policiesFrom(2, 5);
-    w.Line({u"END CATEGORY"});
-    w.Line({u"CATEGORY !!Sorbic"});
-    policiesFrom(7, 2);
-    for (int i = 0; i < 3; ++i) w.Line({u"END CATEGORY"});
-
+    WriteCategory(w, 0, settings);
     w.Line({u"[strings]"});
-    for (const StringEntry& entry : Strings()) {
-        std::u16string text;
-        if (entry.key == kVersionKey)
-            text = std::u16string(kVersionPrefix) + Signed(settings.TemplateVersion());
-        else if (entry.id != 0)
-            text = strings.Load(entry.id);
-        else
-            text = entry.literal;
-        w.Line({entry.key, u"=\"", text, u"\""});
-    }
+    for (const StringEntry& entry : Strings()) w.Line({entry.key, u"=\"", StringText(entry, settings, strings), u"\""});
     return out;
 }
 

@@ -2,6 +2,8 @@
 // Registry files as the registry editor exports them: UTF-16LE, a byte-order
 // mark, the header line, then key sections. Several exports become one file
 // that imports in one go.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +20,40 @@ std::optional<std::u16string> KeySections(std::string_view fileBytes);
 // One registry file: a single byte-order mark and header line, then each
 // export's sections in the given order, a blank line before each.
 std::string MergeExports(const std::vector<std::u16string>& sections);
+
+// A value as the registry keeps it: its type number (1 REG_SZ, 2 REG_EXPAND_SZ,
+// 4 REG_DWORD, 7 REG_MULTI_SZ, ...) and its data bytes; texts are UTF-16LE
+// with their terminator.
+struct Value {
+    std::uint32_t type = 0;
+    std::string data;
+};
+
+struct Key {
+    std::u16string path;  // as the section names it, e.g. HKEY_LOCAL_MACHINE\SOFTWARE\...
+    std::vector<std::pair<std::u16string, Value>> values;  // "" is the key's default value
+};
+
+// The keys of a registry file, each once, in the order they first appear.
+class Registry {
+public:
+    std::vector<Key> keys;
+
+    // Registry names ignore letter case.
+    const Key* Find(std::u16string_view path) const;
+    static const Value* Find(const Key& key, std::u16string_view name);
+};
+
+struct ParseError {
+    std::size_t line = 0;  // 1-based; 0 when the file as a whole is wrong
+    std::string message;
+};
+
+// Reads the values of a registry file as the registry editor writes it:
+// UTF-16LE with its byte-order mark and header, CR LF or LF line ends, key
+// sections, quoted names, "texts" with their escapes, dword:, hex: and hex(N):
+// data with line continuations, and deletions. Files joined one after another
+// (each with its own mark and header) read as one.
+std::optional<Registry> ReadRegistryFile(std::string_view fileBytes, ParseError& error);
 
 } // namespace regfile

@@ -1,7 +1,8 @@
 #include "RcStrings.h"
 
+#include "ResourceScript.h"
+
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -56,55 +57,12 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-namespace {
-
-// The escapes the resource compiler resolves inside a quoted string.
-std::string Unescape(const std::string& quoted) {
-    std::string out;
-    for (std::size_t i = 0; i < quoted.size(); ++i) {
-        const char c = quoted[i];
-        if (c == '"' && i + 1 < quoted.size() && quoted[i + 1] == '"') { out += '"'; ++i; continue; }
-        if (c == '\\' && i + 1 < quoted.size()) {
-            const char n = quoted[++i];
-            switch (n) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            default: out += '\\'; out += n; break;
-            }
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-} // namespace
-
 std::map<unsigned, std::u16string> LoadStringTable(const std::string& path, int primary, int sub) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string script = buffer.str();
-
-    const std::regex language("LANGUAGE\\s+" + std::to_string(primary) + "\\s*,\\s*" + std::to_string(sub) + "\\b");
-    std::smatch m;
-    if (!std::regex_search(script, m, language)) throw std::runtime_error("no such LANGUAGE in " + path);
-    const std::size_t begin = script.find("BEGIN", m.position(0));
-    const std::size_t end = script.find("\nEND", begin);
-    if (begin == std::string::npos || end == std::string::npos) throw std::runtime_error("no STRINGTABLE block");
-
-    std::map<unsigned, std::u16string> table;
-    std::istringstream lines(script.substr(begin + 5, end - begin - 5));
-    const std::regex entry("^\\s*(\\d+)\\s*,?\\s*\"((?:[^\"]|\"\")*)\"\\s*$");
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch e;
-        if (std::regex_match(line, e, entry)) table[std::stoul(e[1])] = FromUtf8(Unescape(e[2]));
-    }
-    return table;
+    return rcscript::StringTable(buffer.str(), primary, sub);
 }
 
 } // namespace testing_rc

@@ -98,9 +98,7 @@ protected:
     }
 
     void TearDown() override {
-        for (const auto& name : FilesIn(dir_))
-            if (name != L"." && name != L"..") DeleteFileW((dir_ + L"\\" + name).c_str());
-        RemoveDirectoryW(dir_.c_str());
+        RemoveTree(dir_);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOravel);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kOravel);
         if (hadOravel_) {
@@ -113,6 +111,16 @@ protected:
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kBackup);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBackup);
         UseLanguage(9);
+    }
+
+    static void RemoveTree(const std::wstring& dir) {
+        for (const auto& name : FilesIn(dir)) {
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = dir + L"\\" + name;
+            if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+            else DeleteFileW(path.c_str());
+        }
+        RemoveDirectoryW(dir.c_str());
     }
 
     static HKEY CreateKey(const std::wstring& path) {
@@ -219,6 +227,8 @@ TEST_F(ExportTest, StringsOfTheCommandInBothLanguages) {
         {LANG_ENGLISH, IDS_ASSIGN_FILE_NAME, L"Assign correct file name."},
         {LANG_ENGLISH, IDS_TEMPLATE_DONE, L"Succeeded to export policy template    "},
         {LANG_ENGLISH, IDS_EXPORT_DONE, L"Configuration file is exported    "},
+        {LANG_ENGLISH, IDS_FILTER_DEFINITIONS, L"Policy Definitions (*.admx)|*.admx|"},
+        {LANG_JAPANESE, IDS_FILTER_DEFINITIONS, L"\u30dd\u30ea\u30b7\u30fc\u5b9a\u7fa9 (*.admx)|*.admx|"},
         {LANG_JAPANESE, IDS_EXPORT_INCOMPLETE,
          L"\u8a2d\u5b9a\u30d5\u30a1\u30a4\u30eb\u306e\u30a8\u30af\u30b9\u30dd\u30fc\u30c8\u306b\u5931\u6557\u3057"
          L"\u307e\u3057\u305f 0004\u3000\u3000"},
@@ -226,6 +236,76 @@ TEST_F(ExportTest, StringsOfTheCommandInBothLanguages) {
     for (const auto& c : cases) {
         UseLanguage(c.language);
         EXPECT_EQ(fw::LoadStr(c.id), c.text) << c.id;
+    }
+}
+
+// ------------------------------------------------------------ policy definitions
+
+struct DefinitionsCase {
+    const char* golden;
+    FakeSettings (*fixture)();
+    int language;  // of the user interface: the definitions carry both languages whatever it is
+};
+
+class DefinitionsExport : public ExportTest, public ::testing::WithParamInterface<DefinitionsCase> {};
+
+std::wstring Golden(const std::string& name) { return std::wstring(PV_GOLDENS) + L"/" + std::wstring(name.begin(), name.end()); }
+
+TEST_P(DefinitionsExport, AdmxNameInAnyCaseWritesDefinitionsAndBothLanguages) {
+    const DefinitionsCase& c = GetParam();
+    Store(c.fixture());
+    UseLanguage(c.language);
+    WriteBytes(Path(L"config.ADMX"), "an older file");
+
+    EXPECT_EQ(ExportConfiguration(nullptr, Path(L"config.ADMX")), IDS_TEMPLATE_DONE);
+    const std::string golden(c.golden);
+    EXPECT_EQ(ReadBytes(Path(L"config.ADMX")), ReadBytes(Golden(golden + ".admx")));
+    EXPECT_EQ(ReadBytes(Path(L"en-US\\config.adml")), ReadBytes(Golden(golden + ".en-US.adml")));
+    EXPECT_EQ(ReadBytes(Path(L"ja-JP\\config.adml")), ReadBytes(Golden(golden + ".ja-JP.adml")));
+    EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.ADMX", L"en-US", L"ja-JP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Goldens, DefinitionsExport,
+    ::testing::Values(DefinitionsCase{"all_keys", AllKeysWithValues, LANG_ENGLISH},
+                      DefinitionsCase{"parvion_only", OnlyParvionKeys, LANG_JAPANESE},
+                      DefinitionsCase{"edge_values", EdgeValues, LANG_JAPANESE}),
+    [](const auto& info) { return std::string(info.param.golden); });
+
+TEST_F(ExportTest, DefinitionsThatCannotAllBeWrittenLeaveNothingBehind) {
+    Store(AllKeysWithValues());
+    EXPECT_EQ(ExportConfiguration(nullptr, Path(L"no such dir\\config.admx")), IDS_ASSIGN_FILE_NAME);
+    EXPECT_FALSE(Exists(Path(L"no such dir")));
+
+    // The Japanese folder's name is taken by a file: neither the definitions
+    // nor the English resources appear, and older files stay as they were.
+    WriteBytes(Path(L"config.admx"), "older definitions");
+    WriteBytes(Path(L"ja-JP"), "a file in the way");
+    EXPECT_EQ(ExportConfiguration(nullptr, Path(L"config.admx")), IDS_ASSIGN_FILE_NAME);
+    EXPECT_EQ(ReadBytes(Path(L"config.admx")), "older definitions");
+    EXPECT_FALSE(Exists(Path(L"en-US")));
+    EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"ja-JP"}));
+}
+
+// A build pipeline makes the templates from one reference machine's export:
+// the command-line writer gives the bytes the Export command gives.
+TEST_F(ExportTest, CommandLineWriterGivesTheExportCommandsBytes) {
+    const FakeSettings fixture = AllKeysWithValues();
+    Store(fixture);
+    ASSERT_EQ(ExportConfiguration(nullptr, Path(L"reference.qvx")), IDS_EXPORT_DONE);
+    ASSERT_EQ(ExportConfiguration(nullptr, Path(L"manager.admx")), IDS_TEMPLATE_DONE);
+    const std::wstring tool = std::wstring(PV_POLICY_TOOL) + L" --from \"" + Path(L"reference.qvx") +
+                              L"\" --version " + std::to_wstring(fixture.version);
+    CreateDirectoryW(Path(L"tool").c_str(), nullptr);
+    for (int language : {LANG_ENGLISH, LANG_JAPANESE}) {
+        UseLanguage(language);
+        ASSERT_EQ(ExportConfiguration(nullptr, Path(L"manager.adm")), IDS_TEMPLATE_DONE);
+        const wchar_t* lang = language == LANG_JAPANESE ? L"ja" : L"en";
+        ASSERT_EQ(RunAndWait(tool + L" --lang " + lang + L" --adm \"" + Path(L"tool.adm") + L"\" --admx \"" +
+                             Path(L"tool\\manager.admx") + L"\""),
+                  0u);
+        EXPECT_EQ(ReadBytes(Path(L"tool.adm")), ReadBytes(Path(L"manager.adm"))) << lang;
+        for (const wchar_t* file : {L"manager.admx", L"en-US\\manager.adml", L"ja-JP\\manager.adml"})
+            EXPECT_EQ(ReadBytes(Path(L"tool\\") + file), ReadBytes(Path(file)));
     }
 }
 

@@ -1,0 +1,251 @@
+// parvion-policy: the policy template (.adm) and policy definitions (.admx
+// with their .adml files) of a reference machine, made from its registry
+// export, so that a build pipeline needs no manager and no registry.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+#include "FileSettings.h"
+#include "ManagerStrings.h"
+#include "PolicyDefinitions.h"
+#include "PolicyTemplate.h"
+#include "RegistryFile.h"
+#include "ResourceScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "Usage: parvion-policy --from EXPORT [--adm OUT.adm] [--admx OUT.admx] [--lang en|ja] [--version N]\n"
+    "       parvion-policy --defaults [--adm OUT.adm] [--admx OUT.admx] [--lang en|ja]\n"
+    "\n"
+    "Writes the policy template and policy definitions that the manager's Export\n"
+    "command writes, as if the registry of EXPORT were this machine's.\n"
+    "\n"
+    "  --from EXPORT   a registry export: the manager's (.qvx, .reg) or the registry\n"
+    "                  editor's (UTF-16LE, \"Windows Registry Editor Version 5.00\")\n"
+    "  --defaults      every product key installed and no value stored\n"
+    "  --adm OUT.adm   the template, in the code page of --lang (1252 or 932)\n"
+    "  --admx OUT.admx the definitions; en-US\\ and ja-JP\\ with the .adml files\n"
+    "                  are written beside it\n"
+    "  --lang en|ja    language of the template (default en)\n"
+    "  --version N     template version (default: the file's ADMTemplateVersion\n"
+    "                  under ...\\Oravel\\ParvionManager, else 0)\n"
+    "  -h, --help      show this text\n"
+    "\n"
+    "Nothing is written unless every file can be written.\n"
+    "Exit status: 0 on success, 1 when the operation failed, 2 for wrong usage.\n";
+
+constexpr int kFailed = 1, kUsageError = 2;
+
+class ScriptStrings : public policy::StringTable {
+public:
+    explicit ScriptStrings(int primary) : table_(rcscript::StringTable(kManagerStrings, primary, 1)) {}
+    std::u16string Load(unsigned id) override {
+        auto it = table_.find(id);
+        return it == table_.end() ? std::u16string() : it->second;
+    }
+
+private:
+    std::map<unsigned, std::u16string> table_;
+};
+
+#if defined(_WIN32)
+std::string Narrow(std::u16string_view text, unsigned codePage) {
+    if (text.empty()) return {};
+    const std::wstring wide(text.begin(), text.end());
+    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+#else
+// Character by character, so that one the code page lacks becomes "?" as the
+// Windows conversion makes it.
+std::string Narrow(std::u16string_view text, unsigned codePage) {
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open(name.c_str(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t units = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+        char in[4];
+        for (std::size_t k = 0; k < units; ++k) {
+            in[2 * k] = static_cast<char>(text[i + k] & 0xFF);
+            in[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
+        }
+        char buffer[8];
+        char* inp = in;
+        char* outp = buffer;
+        std::size_t inLeft = units * 2, outLeft = sizeof buffer;
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            out += '?';
+        } else {
+            out.append(buffer, static_cast<std::size_t>(outp - buffer));
+        }
+        i += units - 1;
+    }
+    iconv_close(cd);
+    return out;
+}
+#endif
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+struct Output {
+    fs::path path;
+    std::string bytes;
+    bool ownFolder;  // a language folder, made when missing; the chosen folder never is
+    fs::path temp = {};
+};
+
+// Every file is written in full beside its place before any is put in place.
+bool WriteAll(std::vector<Output>& outputs, std::string& failure) {
+    std::vector<fs::path> made;
+    bool ok = true;
+    std::error_code ec;
+    for (Output& out : outputs) {
+        const fs::path dir = out.path.has_parent_path() ? out.path.parent_path() : fs::path(".");
+        if (out.ownFolder && !fs::exists(dir, ec)) {
+            if (!fs::create_directory(dir, ec)) { ok = false; failure = "cannot create '" + dir.string() + "'"; break; }
+            made.push_back(dir);
+        }
+        out.temp = out.path;
+        out.temp += ".tmp-parvion-policy";
+        std::ofstream file(out.temp, std::ios::binary | std::ios::trunc);
+        file.write(out.bytes.data(), static_cast<std::streamsize>(out.bytes.size()));
+        file.close();
+        if (!file) { ok = false; failure = "cannot write '" + out.path.string() + "'"; break; }
+    }
+    for (Output& out : outputs) {
+        if (!ok) break;
+        fs::rename(out.temp, out.path, ec);
+        if (ec) { ok = false; failure = "cannot write '" + out.path.string() + "'"; break; }
+        out.temp.clear();
+    }
+    if (!ok) {
+        for (const Output& out : outputs)
+            if (!out.temp.empty()) fs::remove(out.temp, ec);
+        for (auto dir = made.rbegin(); dir != made.rend(); ++dir) fs::remove(*dir, ec);
+    }
+    return ok;
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "parvion-policy: %s\n\n%s", problem, kUsage);
+    return kUsageError;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::string> from, adm, admx;
+    std::optional<std::uint32_t> version;
+    bool defaults = false;
+    int language = 9;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--defaults") {
+            defaults = true;
+        } else if (arg == "--from" || arg == "--adm" || arg == "--admx" || arg == "--lang" || arg == "--version") {
+            const char* value = next();
+            if (!value) return Usage(("missing value after " + std::string(arg)).c_str());
+            if (arg == "--from") from = value;
+            else if (arg == "--adm") adm = value;
+            else if (arg == "--admx") admx = value;
+            else if (arg == "--lang") {
+                if (std::strcmp(value, "en") == 0) language = 9;
+                else if (std::strcmp(value, "ja") == 0) language = 17;
+                else return Usage("--lang takes en or ja");
+            } else {
+                char* end = nullptr;
+                const unsigned long long n = std::strtoull(value, &end, 10);
+                if (!*value || *end || n > 0xFFFFFFFFull) return Usage("--version takes a number from 0 to 4294967295");
+                version = static_cast<std::uint32_t>(n);
+            }
+        } else {
+            return Usage(("unknown argument '" + std::string(arg) + "'").c_str());
+        }
+    }
+    if (defaults == from.has_value()) return Usage("give either --from EXPORT or --defaults");
+    if (!adm && !admx) return Usage("give --adm, --admx or both");
+
+    std::unique_ptr<policy::SettingsSource> settings;
+    if (defaults) {
+        settings = std::make_unique<policy::DefaultSettings>();
+    } else {
+        std::string bytes;
+        if (!ReadFile(*from, bytes)) {
+            std::fprintf(stderr, "parvion-policy: cannot read '%s'; nothing written\n", from->c_str());
+            return kFailed;
+        }
+        regfile::ParseError error;
+        auto registry = regfile::ReadRegistryFile(bytes, error);
+        if (!registry) {
+            if (error.line)
+                std::fprintf(stderr, "parvion-policy: %s: line %zu: %s; nothing written\n", from->c_str(), error.line,
+                             error.message.c_str());
+            else
+                std::fprintf(stderr, "parvion-policy: %s: %s; nothing written\n", from->c_str(), error.message.c_str());
+            return kFailed;
+        }
+        settings = std::make_unique<policy::FileSettings>(std::move(*registry), version);
+    }
+
+    std::vector<Output> outputs;
+    if (adm) {
+        ScriptStrings strings(language);
+        const unsigned codePage = language == 17 ? 932 : 1252;
+        outputs.push_back({*adm, policy::TemplateFileBytes(policy::BuildTemplate(*settings, strings),
+                                                           [codePage](std::u16string_view text) {
+                                                               return Narrow(text, codePage);
+                                                           }),
+                           false});
+    }
+    if (admx) {
+        const fs::path path(*admx);
+        const fs::path dir = path.parent_path();
+        fs::path adml = path.filename();
+        adml.replace_extension(".adml");
+        outputs.push_back({path, policy::BuildDefinitions(*settings), false});
+        for (const auto& lang : policy::kDefinitionsLanguages) {
+            ScriptStrings strings(lang.primary);
+            outputs.push_back({dir / std::string(lang.folder) / adml, policy::BuildDefinitionResources(*settings, strings), true});
+        }
+    }
+    std::string failure;
+    if (!WriteAll(outputs, failure)) {
+        std::fprintf(stderr, "parvion-policy: %s; nothing written\n", failure.c_str());
+        return kFailed;
+    }
+    return 0;
+}
