@@ -165,21 +165,33 @@ void ListFiles(const std::wstring& dir, std::wostringstream& out) {
     FindClose(search);
 }
 
+std::wstring ShortcutTarget(const std::wstring& link) {
+    std::wstring target;
+    CoInitialize(nullptr);
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t path[MAX_PATH] = {};
+            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
+                SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0)))
+                target = path;
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    CoUninitialize();
+    return target;
+}
+
 // Everything an install can change that a refused or no-op install must not.
 struct Snapshot {
-    std::string settings;  // export of HKLM\Software\Oravel
-    std::string entry;     // export of the Add/Remove Programs entries
-    std::wstring files;    // the maker's folder
-    // Its content, not its time: Wine's installer writes the same shortcut
-    // again on a second install, where Windows leaves it alone.
-    std::string shortcut;
-    bool operator==(const Snapshot&) const = default;
+    std::string settings;   // export of HKLM\Software\Oravel
+    std::string entry;      // export of the Add/Remove Programs entries
+    std::wstring files;     // the maker's folder: names, sizes, write times
+    std::wstring shortcut;  // where the shortcuts lead
 };
-void PrintTo(const Snapshot& s, std::ostream* out) {
-    *out << "settings " << s.settings.size() << " bytes, entry " << s.entry.size() << " bytes, shortcut "
-         << s.shortcut.size() << " bytes, files:\n"
-         << testing::PrintToString(s.files);
-}
 Snapshot Take() {
     Snapshot s;
     s.settings = Export(L"HKEY_LOCAL_MACHINE\\Software\\Oravel");
@@ -188,8 +200,16 @@ Snapshot Take() {
     std::wostringstream files;
     ListFiles(MakerDir(), files);
     s.files = files.str();
-    for (const std::wstring& path : Shortcuts()) s.shortcut += ReadBytes(path);
+    // Not the link file itself: Wine's installer writes the same shortcut again
+    // on a second install, where Windows leaves it alone.
+    for (const std::wstring& path : Shortcuts()) s.shortcut += path + L" -> " + ShortcutTarget(path) + L"\n";
     return s;
+}
+void ExpectUnchanged(const Snapshot& before, const Snapshot& after) {
+    EXPECT_EQ(before.settings, after.settings) << "settings below HKLM\\Software\\Oravel";
+    EXPECT_EQ(before.entry, after.entry) << "Add/Remove Programs entry";
+    EXPECT_EQ(before.files, after.files);
+    EXPECT_EQ(before.shortcut, after.shortcut);
 }
 
 // Settings as the products' installation and a working manager leave them:
@@ -285,26 +305,6 @@ void ExpectVersionResource(const std::wstring& file, const std::wstring& version
     EXPECT_NE(L"", english);
     EXPECT_TRUE(std::any_of(japanese.begin(), japanese.end(), [](wchar_t c) { return c >= 0x3000; }))
         << "Japanese description: " << testing::PrintToString(japanese);
-}
-
-std::wstring ShortcutTarget(const std::wstring& link) {
-    std::wstring target;
-    CoInitialize(nullptr);
-    IShellLinkW* shellLink = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&shellLink)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            wchar_t path[MAX_PATH] = {};
-            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
-                SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0)))
-                target = path;
-            file->Release();
-        }
-        shellLink->Release();
-    }
-    CoUninitialize();
-    return target;
 }
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {
@@ -430,7 +430,7 @@ TEST_F(Installer, SecondInstallOfTheSameVersionChangesNothing) {
     const Snapshot before = Take();
 
     EXPECT_EQ(0u, Install(kShipped));
-    EXPECT_EQ(before, Take());
+    ExpectUnchanged(before, Take());
     EXPECT_EQ(1u, Entries().size());
 }
 
@@ -465,12 +465,12 @@ TEST_F(Installer, OlderVersionOverNewerIsRefusedWithTheMessageAndChangesNothing)
 
     // Windows answers 1603; Wine's msiexec another failure code.
     EXPECT_NE(0u, Install(kShipped)) << "silent downgrade";
-    EXPECT_EQ(before, Take());
+    ExpectUnchanged(before, Take());
 
     DWORD exitCode = 0;
     EXPECT_EQ(kDowngradeMessage, RefusalShownByBasicUi(kShipped, &exitCode));
     EXPECT_NE(0u, exitCode);
-    EXPECT_EQ(before, Take());
+    ExpectUnchanged(before, Take());
     ASSERT_EQ(1u, Entries().size());
     EXPECT_EQ(kNewer.version, Entries()[0].version);
 }
