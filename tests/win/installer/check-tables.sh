@@ -29,6 +29,9 @@ expect_property Manufacturer "Oravel"
 # Per-machine and 32-bit.
 expect_property ALLUSERS 1
 [ -z "$(property MSIINSTALLPERUSER)" ] || fail "MSIINSTALLPERUSER is set"
+# Word count (shown as Source): bit 8 would let it run without elevation.
+word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ -n "$word_count" ] && [ $((word_count & 8)) -eq 0 ] || fail "the package does not ask for elevation (word count '$word_count')"
 template=$(msiinfo suminfo "$msi" | sed -n 's/^Template: //p')
 [ "$template" = "Intel;1033" ] || fail "summary template is '$template', expected 'Intel;1033'"
 rows Directory | grep -q $'^INSTALLDIR\tOravelFolder\tParvion$' || fail "INSTALLDIR is not Oravel\\Parvion"
