@@ -8,7 +8,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 tables=$(mktemp -d)
 trap 'rm -rf "$tables"' EXIT
-msidump -d "$tables" "$msi" >/dev/null || { echo "FAIL: msidump cannot read $msi"; exit 1; }
+msi=$(realpath "$msi")
+# msidump writes the binary streams below the current folder.
+(cd "$tables" && msidump -d . "$msi" >/dev/null) || { echo "FAIL: msidump cannot read $msi"; exit 1; }
 # Rows of a table (the three header lines of the idt form dropped).
 rows() { [ -f "$tables/$1.idt" ] && tail -n +4 "$tables/$1.idt" | tr -d '\r'; }
 column() { rows "$1" | cut -f"$2"; }
