@@ -195,4 +195,60 @@ std::string ReportLine(const ReportRow& row, std::u16string_view message) {
     return line;
 }
 
+namespace {
+
+bool IsOption(std::u16string_view arg, std::u16string_view name) {
+    if (arg.size() != name.size() + 1 || (arg[0] != u'/' && arg[0] != u'-')) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char16_t c = arg[i + 1];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CommandLine ParseBatchArguments(const std::vector<std::u16string>& args, BatchArguments& out) {
+    out = BatchArguments{};
+    if (args.empty()) return CommandLine::Interactive;
+    bool batch = false, report = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& arg = args[i];
+        auto value = [&](bool& seen, std::u16string& into) {
+            if (seen || i + 1 >= args.size() || args[i + 1].empty()) return false;
+            seen = true;
+            into = args[++i];
+            return true;
+        };
+        if (IsOption(arg, u"batch")) {
+            if (!value(batch, out.file)) return CommandLine::Usage;
+        } else if (IsOption(arg, u"report")) {
+            if (!value(report, out.report)) return CommandLine::Usage;
+        } else if (IsOption(arg, u"check") && !out.check) {
+            out.check = true;
+        } else if (IsOption(arg, u"quiet") && !out.quiet) {
+            out.quiet = true;
+        } else {
+            return CommandLine::Usage;  // "/?", unknown or repeated options, stray words
+        }
+    }
+    return batch ? CommandLine::Batch : CommandLine::Usage;
+}
+
+std::u16string DefaultReportPath(std::u16string_view file) { return std::u16string(file) + u".report.csv"; }
+
+std::u16string NumberedPath(std::u16string_view path, int n) {
+    if (n <= 1) return std::u16string(path);
+    const std::size_t name = path.find_last_of(u"\\/:");
+    const std::size_t dot = path.rfind(u'.');
+    const bool hasExtension = dot != std::u16string_view::npos && (name == std::u16string_view::npos || dot > name + 1);
+    const std::size_t at = hasExtension ? dot : path.size();
+    std::u16string numbered(path.substr(0, at));
+    numbered.push_back(u'-');
+    for (char c : std::to_string(n)) numbered.push_back(static_cast<char16_t>(c));
+    numbered += path.substr(at);
+    return numbered;
+}
+
 } // namespace credentials

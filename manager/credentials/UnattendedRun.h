@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace credentials {
 
@@ -92,5 +93,22 @@ std::string ReportLine(const ReportRow& row, std::u16string_view message);
 std::u16string_view ResultWord(RowResult result);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8(std::u16string_view text);
+
+// The command line of an unattended run:
+//   /batch FILE [/report REPORT] [/check] [/quiet]
+// in any order and letter case, "-" as well as "/".
+struct BatchArguments {
+    std::u16string file, report;  // report empty: beside the file
+    bool check = false, quiet = false;
+};
+enum class CommandLine { Interactive, Batch, Usage };
+// args: the arguments after the program's name. None: the interactive manager.
+CommandLine ParseBatchArguments(const std::vector<std::u16string>& args, BatchArguments& out);
+
+// The report's name beside the input: FILE.report.csv.
+std::u16string DefaultReportPath(std::u16string_view file);
+// The n-th candidate for a report that must not overwrite one (n from 1):
+// the path itself, then "-2", "-3", ... before its extension.
+std::u16string NumberedPath(std::u16string_view path, int n);
 
 } // namespace credentials

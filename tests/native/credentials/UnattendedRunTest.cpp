@@ -280,3 +280,42 @@ TEST(Report, HeaderAndLinesAreCsvInUtf8WithoutThePassword) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace credentials;
+
+TEST(BatchCommandLine, Table) {
+    struct Case { std::vector<std::u16string> args; CommandLine expected; BatchArguments parsed; };
+    const Case cases[] = {
+        {{}, CommandLine::Interactive, {}},
+        {{u"/batch", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"", false, false}},
+        {{u"-QUIET", u"/Check", u"-Report", u"r.csv", u"/BATCH", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"r.csv", true, true}},
+        {{u"/?"}, CommandLine::Usage, {}},
+        {{u"/batch"}, CommandLine::Usage, {}},
+        {{u"/batch", u""}, CommandLine::Usage, {}},
+        {{u"/check"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"/batch", u"b.csv"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"extra"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"/report"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"/verbose"}, CommandLine::Usage, {}},
+        {{u"batch", u"a.csv"}, CommandLine::Usage, {}},
+    };
+    for (const auto& c : cases) {
+        BatchArguments parsed;
+        EXPECT_EQ(ParseBatchArguments(c.args, parsed), c.expected) << c.args.size();
+        if (c.expected != CommandLine::Batch) continue;
+        EXPECT_TRUE(parsed.file == c.parsed.file && parsed.report == c.parsed.report && parsed.check == c.parsed.check
+                    && parsed.quiet == c.parsed.quiet);
+    }
+}
+
+TEST(BatchCommandLine, ReportNamesNeverOverwrite) {
+    EXPECT_EQ(DefaultReportPath(u"C:\\in\\users.csv"), u"C:\\in\\users.csv.report.csv");
+    EXPECT_EQ(NumberedPath(u"C:\\in\\users.csv.report.csv", 1), u"C:\\in\\users.csv.report.csv");
+    EXPECT_EQ(NumberedPath(u"C:\\in\\users.csv.report.csv", 2), u"C:\\in\\users.csv.report-2.csv");
+    EXPECT_EQ(NumberedPath(u"C:\\in.d\\report", 12), u"C:\\in.d\\report-12");
+    EXPECT_EQ(NumberedPath(u"C:\\in\\.report", 3), u"C:\\in\\.report-3");
+}
+
+} // namespace
