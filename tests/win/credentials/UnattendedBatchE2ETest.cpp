@@ -11,6 +11,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -386,6 +388,27 @@ TEST_F(UnattendedBatch, CheckNeedsNoDeviceAndReadsEveryEncoding) {
     }
     EXPECT_TRUE(log_.Calls("!").empty()) << log_.Text();
     EXPECT_TRUE(StoredUsers().empty());
+}
+
+// Not a test: the timing of 10,000 rows (PV_BATCH_ROWS) end to end with
+// read-back and Windows password on, for the record (--gtest_also_run_disabled_tests).
+TEST_F(UnattendedBatch, DISABLED_TimeTenThousandRows) {
+    const char* count = std::getenv("PV_BATCH_ROWS");
+    const int rows = count ? std::atoi(count) : 10000;
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1));
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1));
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(rows)));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /quiet", PV_MANAGER_EXE, true));
+    ASSERT_TRUE(AnswerGate());
+    HWND progress = WaitProgress();
+    ASSERT_TRUE(progress);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(ExitCode(), 0);
+    const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    std::printf("%d rows in %.1f s (%.0f rows/s)\n", rows, seconds, rows / seconds);
+    EXPECT_EQ(ReportUsers(ReadBytes(report_), "stored").size(), static_cast<std::size_t>(rows));
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableVerify");
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableSyncPassword");
 }
 
 } // namespace
