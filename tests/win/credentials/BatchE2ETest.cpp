@@ -243,7 +243,10 @@ std::string LocalNameAnsi() { return Ansi(LocalName(), Japanese() ? 932 : 1252);
 TEST_F(BatchRun, KeyboardAloneRunsTheWholeBatch) {
     Manager manager;
     ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
-    HWND dialog = StartRun(manager, "1,taro,pw1\r\n2,hanako,pw2\r\n3," + LocalNameAnsi() + ",pw3\r\n");
+    std::string rows = LocalNameAnsi();
+    rows.insert(0, "1,taro,pw1\r\n2,hanako,pw2\r\n3,");
+    rows += ",pw3\r\n";
+    HWND dialog = StartRun(manager, rows);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Register password.", L"パスワードを登録してください。"));
@@ -255,10 +258,10 @@ TEST_F(BatchRun, KeyboardAloneRunsTheWholeBatch) {
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Registration is complete.", L"登録が完了しました。"));
     ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
 
-    // Tab to "Skip This User" and Space skips; the new row gets "Set Password".
+    // Tab to "Skip This User": Enter presses the focused button; the new row gets "Set Password".
     ASSERT_TRUE(credtest::PressKeys(dialog, {VK_TAB}));
     ASSERT_TRUE(credtest::WaitFocus(dialog, kSkip));
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_SPACE}));
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, LocalName()));
     ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
 
@@ -273,7 +276,10 @@ TEST_F(BatchRun, KeyboardAloneRunsTheWholeBatch) {
     const auto sets = log_.Calls("SetWinLogonPassword(");
     ASSERT_EQ(sets.size(), 2u) << log_.Text();
     EXPECT_NE(sets[0].find("\"taro\""), std::string::npos);
-    EXPECT_NE(sets[1].find("\"" + LocalNameAnsi() + "\""), std::string::npos);
+    std::string quoted = LocalNameAnsi();
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    EXPECT_NE(sets[1].find(quoted), std::string::npos);
 }
 
 TEST_F(BatchRun, FilesWithAByteOrderMarkAreReadInTheirEncoding) {
