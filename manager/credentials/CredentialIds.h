@@ -99,3 +99,30 @@ constexpr unsigned IDS_USER_DELETED_FROM_LIST = 648;
 constexpr unsigned IDS_CONFIRM_DELETE_ALL = 649;
 constexpr unsigned IDS_ALL_DELETED_FROM_LIST = 650;
 constexpr unsigned IDS_CANT_WRITE_LIST = 651;
+
+// The unattended batch run's progress window and the texts added to batch runs.
+constexpr unsigned IDD_BATCH_PROGRESS = 170;
+constexpr int IDC_PROGRESS_FILE = 1100;
+constexpr int IDC_PROGRESS_BAR = 1101;
+constexpr int IDC_PROGRESS_ROW = 1102;
+constexpr int IDC_PROGRESS_STORED = 1103;
+constexpr int IDC_PROGRESS_FAILED = 1104;
+constexpr int IDC_PROGRESS_SKIPPED = 1105;
+constexpr int IDC_PROGRESS_TIME_LEFT = 1106;
+constexpr int IDC_PROGRESS_STORED_LABEL = 1107;
+
+constexpr unsigned IDS_RUN_ENDS_AT_INCOMPLETE_ROW = 760;
+constexpr unsigned IDS_FILE_READ_FAILED = 761;
+constexpr unsigned IDS_BATCH_USAGE = 762;
+constexpr unsigned IDS_BATCH_NOT_ADMINISTRATOR = 763;
+constexpr unsigned IDS_CANT_WRITE_REPORT = 764;
+constexpr unsigned IDS_BATCH_SUMMARY = 765;
+constexpr unsigned IDS_CHECK_SUMMARY = 766;
+constexpr unsigned IDS_PROGRESS_ROW = 767;
+constexpr unsigned IDS_PROGRESS_CANCELING = 768;
+constexpr unsigned IDS_PROGRESS_ESTIMATING = 769;
+constexpr unsigned IDS_ROW_INCOMPLETE = 770;
+constexpr unsigned IDS_ROW_READ_ERROR = 771;
+constexpr unsigned IDS_REPORT_WRITE_FAILED = 772;
+constexpr unsigned IDS_PROGRESS_VALID = 773;
+constexpr unsigned IDS_PROGRESS_TIME = 774;

@@ -28,7 +28,24 @@ CEnrollIDDlg::CEnrollIDDlg(HWND parent) : fw::Dialog(IDD_ENROLL_ID, parent) {
 BOOL CEnrollIDDlg::OnInitDialog() {
     ShowRow();
     Status(IDS_REGISTER_PASSWORD);
-    return TRUE;
+    FocusButton(IDC_BATCH_SET);
+    return FALSE;
+}
+
+void CEnrollIDDlg::FocusButton(int id) {
+    SendMessageW(Handle(), DM_SETDEFID, static_cast<WPARAM>(id), 0);
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(id)), TRUE);
+}
+
+void CEnrollIDDlg::OnOK() {
+    const HWND focus = GetFocus();
+    int id = focus && GetParent(focus) == Handle() ? GetDlgCtrlID(focus) : 0;
+    if (id != IDC_BATCH_SET && id != IDC_BATCH_SKIP && id != IDC_BATCH_END)
+        id = IsItemEnabled(IDC_BATCH_SET) ? IDC_BATCH_SET : IDC_BATCH_END;
+    if (!IsItemEnabled(id)) return;
+    if (id == IDC_BATCH_SET) OnSetPassword();
+    else if (id == IDC_BATCH_SKIP) OnSkip();
+    else End(kEnded);
 }
 
 void CEnrollIDDlg::ShowRow() {
@@ -75,7 +92,7 @@ void CEnrollIDDlg::OnSetPassword() {
         case IDTRYAGAIN:
             SetItemText(IDC_BATCH_USER, W(g_pPWValidateFunc->Record().UserName()));
             RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            continue;
+            continue;  // the buttons come back when the row is done
         case IDCONTINUE:
             NextRow(IDS_REGISTER_PASSWORD);
             return;
@@ -94,6 +111,7 @@ void CEnrollIDDlg::NextRow(UINT statusText) {
     ShowRow();
     EnableRowButtons(true);
     Status(statusText);
+    FocusButton(IDC_BATCH_SET);
 }
 
 void CEnrollIDDlg::OnSkip() {
@@ -103,6 +121,7 @@ void CEnrollIDDlg::OnSkip() {
     }
     ShowRow();
     Status(IDS_REGISTER_PASSWORD);
+    FocusButton(IDC_BATCH_SET);
 }
 
 void CEnrollIDDlg::FinishRun() {
@@ -125,9 +144,19 @@ void CEnrollIDDlg::FinishRun() {
         Message(text, MB_ICONEXCLAMATION | MB_OK);
         break;
     }
-    case credentials::ReadProblem::None: break;
+    case credentials::ReadProblem::None:
+        // A row without a user name or a password ends the run; when lines
+        // follow it, the administrator must learn that they were never read.
+        if (row.RowIncomplete() && row.CurrentRecord() < row.RecordCount()) {
+            wchar_t text[512];
+            _snwprintf(text, 511, fw::LoadStr(IDS_RUN_ENDS_AT_INCOMPLETE_ROW).c_str(),
+                       static_cast<int>(row.CurrentRecord()), static_cast<int>(row.RecordCount() - row.CurrentRecord()));
+            text[511] = L'\0';
+            Message(text, MB_ICONEXCLAMATION | MB_OK);
+        }
+        break;
     }
-    FocusItem(IDC_BATCH_END);
+    FocusButton(IDC_BATCH_END);
 }
 
 UINT StartBatchRun(HWND owner) {
@@ -146,12 +175,16 @@ UINT StartBatchRun(HWND owner) {
     int first;
     {
         fw::WaitCursor wait;
-        if (run->CountRecords() == 0) {
-            if (run->Record().Problem() == credentials::ReadProblem::None) return IDS_BATCH_BAD_FILE;
-            fw::ShowMessage(owner, fw::LoadStr(IDS_CANT_OPEN_FILE) + L"\n\n" + run->FilePath(),
-                            MB_ICONEXCLAMATION | MB_OK);
+        const int count = run->CountRecords();
+        const auto problem = run->Record().Problem();
+        if (problem != credentials::ReadProblem::None) {
+            // The file opened but a read failed on the way: not "can't open",
+            // and no run on a count that stopped short.
+            const UINT text = problem == credentials::ReadProblem::ReadError ? IDS_FILE_READ_FAILED : IDS_CANT_OPEN_FILE;
+            fw::ShowMessage(owner, fw::LoadStr(text) + L"\n\n" + run->FilePath(), MB_ICONEXCLAMATION | MB_OK);
             return IDS_BATCH_NO_FILE;
         }
+        if (count == 0) return IDS_BATCH_BAD_FILE;
         first = run->ReadNextRecord();
     }
     if (first == -1) return IDS_BATCH_BAD_FILE;

@@ -13,6 +13,8 @@ public:
 
 private:
     BOOL OnInitDialog() override;
+    // Enter: the focused button when it is one of the run's, else the default one.
+    void OnOK() override;
     void OnSetPassword();
     void OnSkip();
     // Stores the current row; 0 when done, else the string id of the box that says why not.
@@ -21,6 +23,8 @@ private:
     void ShowRow();
     void EnableRowButtons(bool enable);
     void FinishRun();
+    // Focus and default button together, so that Enter presses what has the focus.
+    void FocusButton(int id);
     void Status(UINT stringId) { SetStatus(1008, stringId); }
 };
 

@@ -85,8 +85,8 @@ private:
     const wchar_t* path_;
 };
 
-CPWValidateFunc::CPWValidateFunc()
-    : source_(std::make_unique<FileSource>(filePath_)), record_(*source_) {}
+CPWValidateFunc::CPWValidateFunc(credentials::Reading reading)
+    : source_(std::make_unique<FileSource>(filePath_)), record_(*source_, reading) {}
 
 CPWValidateFunc::~CPWValidateFunc() = default;
 

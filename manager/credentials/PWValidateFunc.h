@@ -10,7 +10,7 @@
 
 class CPWValidateFunc {
 public:
-    CPWValidateFunc();
+    explicit CPWValidateFunc(credentials::Reading reading = credentials::Reading::PerRow);
     virtual ~CPWValidateFunc();
     CPWValidateFunc(const CPWValidateFunc&) = delete;
     CPWValidateFunc& operator=(const CPWValidateFunc&) = delete;
@@ -34,6 +34,7 @@ public:
     int ReadNextRecord() { return record_.ReadNextRecord(); }
 
     const credentials::BatchRecord& Record() const { return record_; }
+    credentials::BatchRecord& Record() { return record_; }
     const wchar_t* FilePath() const { return filePath_; }
     // For runs that do not ask the administrator for the file.
     void SetFilePath(const wchar_t* path);

@@ -41,7 +41,159 @@ struct ChunkBuffer {
     ~ChunkBuffer() { Wipe(data, sizeof data); }
 };
 
+bool Utf16(FileEncoding encoding) { return encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE; }
+
+// Strict UTF-8: overlong forms, surrogates and values past U+10FFFF are not text.
+bool DecodeUtf8(std::string_view bytes, std::u16string& text) {
+    bool valid = true;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t extra = lead < 0x80            ? 0
+                                  : (lead & 0xE0) == 0xC0 ? 1
+                                  : (lead & 0xF0) == 0xE0 ? 2
+                                  : (lead & 0xF8) == 0xF0 ? 3
+                                                          : 4;
+        char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        bool ok = extra < 4 && i + extra < bytes.size();
+        for (std::size_t k = 1; ok && k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if ((b & 0xC0) != 0x80) ok = false;
+            else c = (c << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
+        if (!ok) {
+            valid = false;
+            text.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(c));
+        }
+        i += extra + 1;
+    }
+    return valid;
+}
+
+bool DecodeUtf16(std::string_view bytes, bool littleEndian, std::u16string& text) {
+    bool valid = bytes.size() % 2 == 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(static_cast<char16_t>(littleEndian ? a | (b << 8) : (a << 8) | b));
+    }
+    // Unpaired surrogates are not text.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF) valid = false;
+    }
+    return valid;
+}
+
 } // namespace
+
+struct LineReader::Buffer : ChunkBuffer {};
+
+LineReader::LineReader(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)), buffer_(new Buffer) {}
+
+LineReader::~LineReader() = default;
+
+bool LineReader::Fill() {
+    if (ended_) return false;
+    at_ = 0;
+    size_ = stream_->Read(buffer_->data, kChunk);
+    if (size_ == 0) ended_ = true;
+    return size_ != 0;
+}
+
+void LineReader::DetectEncoding() {
+    started_ = true;
+    // The mark may arrive in pieces from a stream that returns short reads.
+    while (size_ < 3 && !ended_) {
+        const std::size_t got = stream_->Read(buffer_->data + size_, kChunk - size_);
+        if (got == 0) ended_ = true;
+        size_ += got;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer_->data);
+    if (size_ >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        encoding_ = FileEncoding::Utf8;
+        at_ = 3;
+    } else if (size_ >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        encoding_ = FileEncoding::Utf16LE;
+        at_ = 2;
+    } else if (size_ >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        encoding_ = FileEncoding::Utf16BE;
+        at_ = 2;
+    }
+}
+
+LineReader::Result LineReader::Scan(std::string* bytes, bool& overlong) {
+    overlong = false;
+    if (!started_) DetectEncoding();
+    const bool wide = Utf16(encoding_);
+    const std::size_t unit = wide ? 2 : 1;
+    std::size_t kept = 0;      // bytes of this line seen (kept or not)
+    char pending[2] = {};
+    std::size_t have = 0;
+    for (;;) {
+        if (at_ == size_ && !Fill()) break;
+        pending[have++] = buffer_->data[at_++];
+        if (have < unit) continue;
+        have = 0;
+        const bool lineEnd = wide ? (encoding_ == FileEncoding::Utf16LE ? pending[0] == '\n' && pending[1] == 0
+                                                                        : pending[0] == 0 && pending[1] == '\n')
+                                  : pending[0] == '\n';
+        if (lineEnd) {
+            if (bytes && !overlong && bytes->size() >= unit) {
+                const char* last = bytes->data() + bytes->size() - unit;
+                const bool cr = wide ? (encoding_ == FileEncoding::Utf16LE ? last[0] == '\r' && last[1] == 0
+                                                                           : last[0] == 0 && last[1] == '\r')
+                                     : last[0] == '\r';
+                if (cr) bytes->resize(bytes->size() - unit);
+            }
+            return Result::Line;
+        }
+        kept += unit;
+        if (!bytes) continue;
+        if (bytes->size() + unit <= kMaxLineBytes) bytes->append(pending, unit);
+        else overlong = true;
+    }
+    // A lone byte left over at the end of a UTF-16 file still belongs to its last line.
+    if (have && bytes) {
+        if (bytes->size() < kMaxLineBytes) bytes->push_back(pending[0]);
+        else overlong = true;
+    }
+    kept += have;
+    if (stream_->Failed()) return Result::Failed;
+    // The last line of a file need not end with a line end.
+    return kept ? Result::Line : Result::End;
+}
+
+LineReader::Result LineReader::Next(std::string& bytes, bool& overlong) {
+    bytes.clear();
+    return Scan(&bytes, overlong);
+}
+
+LineReader::Result LineReader::Skip() {
+    bool overlong = false;
+    return Scan(nullptr, overlong);
+}
+
+bool DecodeLine(FileEncoding encoding, std::string_view bytes, UserDataSource& ansi, std::u16string& text) {
+    text.clear();
+    switch (encoding) {
+    case FileEncoding::Utf8: return DecodeUtf8(bytes, text);
+    case FileEncoding::Utf16LE: return DecodeUtf16(bytes, true, text);
+    case FileEncoding::Utf16BE: return DecodeUtf16(bytes, false, text);
+    case FileEncoding::Ansi: break;
+    }
+    return ansi.Decode(bytes, text);
+}
 
 BatchRecord::~BatchRecord() {
     ClearRow();
@@ -50,75 +202,62 @@ BatchRecord::~BatchRecord() {
 
 void BatchRecord::ClearRow() {
     for (auto* text : {&index_, &userInfo_, &userName_, &password_, &domain_}) WipeString(*text);
+    asRead_ = {};
 }
 
 std::int32_t BatchRecord::CountRecords() {
     recordCount_ = 0;
     currentRecord_ = 0;
     problem_ = ReadProblem::None;
+    pass_.reset();
     auto stream = source_.Open();
     if (!stream) {
         problem_ = ReadProblem::CannotOpen;
         return 0;
     }
-    ChunkBuffer chunk;
+    LineReader reader(std::move(stream));
     std::int64_t lines = 0;
-    bool open = false;  // bytes seen since the last line end
-    while (std::size_t got = stream->Read(chunk.data, kChunk)) {
-        for (std::size_t i = 0; i < got; ++i) {
-            if (chunk.data[i] == '\n') {
-                ++lines;
-                open = false;
-            } else {
-                open = true;
-            }
-        }
-    }
-    if (open) ++lines;
-    if (stream->Failed()) problem_ = ReadProblem::ReadError;
+    LineReader::Result result;
+    while ((result = reader.Skip()) == LineReader::Result::Line) ++lines;
+    if (result == LineReader::Result::Failed) problem_ = ReadProblem::ReadError;
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     recordCount_ = static_cast<std::int32_t>(lines < kMax ? lines : kMax);
     return recordCount_;
 }
 
-BatchRecord::Line BatchRecord::ReadLine(std::int32_t number, std::string& bytes, bool& overlong) {
+BatchRecord::Line BatchRecord::ReadLine(std::int32_t number, std::string& bytes, bool& overlong,
+                                        FileEncoding& encoding) {
     overlong = false;
-    auto stream = source_.Open();
-    if (!stream) {
-        problem_ = ReadProblem::CannotOpen;
-        return Line::Failed;
-    }
-    ChunkBuffer chunk;
-    std::int32_t line = 1;
-    bool inTarget = number == 1;
-    bool sawTargetByte = false;
-    while (std::size_t got = stream->Read(chunk.data, kChunk)) {
-        for (std::size_t i = 0; i < got; ++i) {
-            const char c = chunk.data[i];
-            if (!inTarget) {
-                if (c == '\n' && ++line == number) inTarget = true;
-                continue;
+    if (reading_ == Reading::PerRow || !pass_) {
+        auto stream = source_.Open();
+        if (!stream) {
+            problem_ = ReadProblem::CannotOpen;
+            return Line::Failed;
+        }
+        pass_ = std::make_unique<LineReader>(std::move(stream));
+        for (std::int32_t skip = 1; skip < number; ++skip) {
+            const auto skipped = pass_->Skip();
+            if (skipped == LineReader::Result::End) return Line::Missing;
+            if (skipped == LineReader::Result::Failed) {
+                problem_ = ReadProblem::ReadError;
+                return Line::Failed;
             }
-            if (c == '\n') {
-                if (!bytes.empty() && bytes.back() == '\r' && !overlong) bytes.pop_back();
-                return Line::Read;
-            }
-            sawTargetByte = true;
-            if (bytes.size() < kMaxLineBytes) bytes.push_back(c);
-            else overlong = true;
         }
     }
-    if (stream->Failed()) {
+    const auto result = pass_->Next(bytes, overlong);
+    encoding = pass_->Encoding();
+    if (reading_ == Reading::PerRow) pass_.reset();
+    if (result == LineReader::Result::Failed) {
         problem_ = ReadProblem::ReadError;
         return Line::Failed;
     }
-    // The last line of a file need not end with a line end.
-    return inTarget && sawTargetByte ? Line::Read : Line::Missing;
+    return result == LineReader::Result::Line ? Line::Read : Line::Missing;
 }
 
 int BatchRecord::ReadNextRecord() {
     problem_ = ReadProblem::None;
     rowUnreadable_ = false;
+    rowIncomplete_ = false;
     if (currentRecord_ >= recordCount_) return -1;
     ++currentRecord_;
 
@@ -126,28 +265,31 @@ int BatchRecord::ReadNextRecord() {
     bytes.reserve(kMaxLineBytes);
     WipeOnExit<char> wipeBytes(bytes);
     bool overlong = false;
-    const Line found = ReadLine(currentRecord_, bytes, overlong);
+    FileEncoding encoding = FileEncoding::Ansi;
+    const Line found = ReadLine(currentRecord_, bytes, overlong, encoding);
     ClearRow();
     WipeString(line_);
     if (found != Line::Read) return -1;
 
     line_.reserve(bytes.size());
-    const bool text = source_.Decode(bytes, line_);
-    rowUnreadable_ = overlong || !text || bytes.find('\0') != std::string::npos;
+    const bool text = DecodeLine(encoding, bytes, source_, line_);
+    rowUnreadable_ = overlong || !text || line_.find(u'\0') != std::u16string::npos;
     if (line_.empty() && !rowUnreadable_) return 1;
 
     RowFields fields = SplitRow(line_);
     auto wipeFields = [&fields] { for (auto& f : fields) WipeString(f); };
+    asRead_ = {fields[0], fields[1], fields[4]};
     if (fields[1].empty() || fields[2].empty()) {
         wipeFields();
+        rowIncomplete_ = true;
         if (rowUnreadable_) problem_ = ReadProblem::UnreadableLine;
         return -1;
     }
     index_ = fields[0];
     userName_ = fields[1];
+    userInfo_ = fields[3];
     password_.reserve(fields[2].size());
     password_ = fields[2];
-    userInfo_ = fields[3];
     domain_ = fields[4].empty() ? source_.LocalDomain() : fields[4];
     wipeFields();
     return 0;

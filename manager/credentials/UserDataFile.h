@@ -1,8 +1,9 @@
 #pragma once
 // The user data file of a batch password registration: CSV text, one user per
 // line, no header. Each row has up to five fields (index, user name, password,
-// user information, domain name). The file is read afresh from its first line
-// for every row, so a run sees the file as it is on disk at each step.
+// user information, domain name). The batch dialog reads the file afresh from
+// its first line for every row, so it sees the file as it is on disk at each
+// step; an unattended run reads it once from start to end.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,45 @@ public:
     virtual bool Failed() const = 0;
 };
 
+// How the file's text is stored: a byte-order mark at its start says UTF-8 or
+// UTF-16; without one it is in the ANSI code page of the program's language.
+enum class FileEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// One pass over the file, line by line. The line end (LF, or CR LF) and the
+// byte-order mark are not part of a line.
+class LineReader {
+public:
+    explicit LineReader(std::unique_ptr<ByteStream> stream);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    enum class Result { Line, End, Failed };
+    // The next line's bytes in the file's encoding, at most kMaxLineBytes of
+    // them (`overlong` tells that more were dropped).
+    Result Next(std::string& bytes, bool& overlong);
+    // Passes over the next line without keeping it.
+    Result Skip();
+    FileEncoding Encoding() const { return encoding_; }
+
+private:
+    Result Scan(std::string* bytes, bool& overlong);
+    bool Fill();
+    void DetectEncoding();
+
+    std::unique_ptr<ByteStream> stream_;
+    struct Buffer;
+    std::unique_ptr<Buffer> buffer_;
+    std::size_t at_ = 0, size_ = 0;
+    bool started_ = false, ended_ = false;
+    FileEncoding encoding_ = FileEncoding::Ansi;
+};
+
+// The line's text: UTF-8 and UTF-16 decoded here, ANSI by `ansi`. False when the
+// bytes are not valid text in that encoding (`text` then holds an approximation).
+class UserDataSource;
+bool DecodeLine(FileEncoding encoding, std::string_view bytes, UserDataSource& ansi, std::u16string& text);
+
 // Where a run gets its file and the facts about this computer that rows need.
 class UserDataSource {
 public:
@@ -57,10 +97,15 @@ enum class ReadProblem {
     UnreadableLine,  // the line ending the run was too long or not text
 };
 
+// How the rows are read: the batch dialog opens the file again for every row;
+// an unattended run keeps one pass open from the first row to the last.
+enum class Reading { PerRow, Linear };
+
 // The state of one batch run: the row shown now and where it is in the file.
 class BatchRecord {
 public:
-    explicit BatchRecord(UserDataSource& source) : source_(source) {}
+    explicit BatchRecord(UserDataSource& source, Reading reading = Reading::PerRow)
+        : source_(source), reading_(reading) {}
     ~BatchRecord();
     BatchRecord(const BatchRecord&) = delete;
     BatchRecord& operator=(const BatchRecord&) = delete;
@@ -76,6 +121,15 @@ public:
     // The current row was read from a line too long, with NUL bytes or with
     // sequences that are not text: it is no user entry, whatever its fields say.
     bool RowUnreadable() const { return rowUnreadable_; }
+    // The last read found a line that lacks a user name or a password (the -1
+    // then does not mean the end of the file).
+    bool RowIncomplete() const { return rowIncomplete_; }
+    // What the last line read names, complete or not (never its password):
+    // the domain as the file has it, empty for this computer.
+    struct AsRead {
+        std::u16string index, userName, domain;
+    };
+    const AsRead& LineAsRead() const { return asRead_; }
     ReadProblem Problem() const { return problem_; }
 
     const std::u16string& Index() const { return index_; }
@@ -89,14 +143,18 @@ public:
 
 private:
     enum class Line { Read, Missing, Failed };
-    Line ReadLine(std::int32_t number, std::string& bytes, bool& overlong);
+    Line ReadLine(std::int32_t number, std::string& bytes, bool& overlong, FileEncoding& encoding);
     void ClearRow();
 
     UserDataSource& source_;
+    Reading reading_;
+    std::unique_ptr<LineReader> pass_;  // the open pass of a linear run
     std::u16string index_, userInfo_, userName_, password_, domain_, line_;
+    AsRead asRead_;
     std::int32_t recordCount_ = 0;
     std::int32_t currentRecord_ = 0;
     bool rowUnreadable_ = false;
+    bool rowIncomplete_ = false;
     ReadProblem problem_ = ReadProblem::None;
 };
 

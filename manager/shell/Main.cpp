@@ -1,6 +1,7 @@
 // ParvionManager: process start, language choice and the main dialog.
 #include "MainDlg.h"
 #include "ProductLibrary.h"
+#include "credentials/UnattendedBatch.h"
 
 #include <clocale>
 #include <commctrl.h>
@@ -9,16 +10,19 @@ namespace {
 
 class CManagementToolApp {
 public:
-    // Runs the whole program; the process ends when the main dialog has closed.
-    BOOL InitInstance() {
+    // Runs the whole program; the process ends when the main dialog (or an
+    // unattended batch run) has ended. Returns the process exit code.
+    int InitInstance(const wchar_t* commandLine) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         fw::Module::Current().Init(nullptr);
         ChooseLanguage();
 
+        int exitCode = 0;
+        if (RunBatchCommandLine(commandLine, exitCode)) return exitCode;
         CManagementToolDlg dlg;
         dlg.DoModal();
-        return FALSE;
+        return 0;
     }
 
 private:
@@ -39,11 +43,10 @@ private:
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     // Libraries are loaded by bare name; never from the current directory,
     // which the file manager moves into user-writable folders.
     ExcludeCurrentDirectoryFromDllSearch();
     CManagementToolApp app;
-    app.InitInstance();
-    return 0;
+    return app.InitInstance(commandLine);
 }

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes as a user data file through a whole run, and arbitrary
+// Feeds arbitrary bytes as a user data file through a whole run, read row by
+// row and in one pass, and arbitrary
 // UTF-16 text through the row splitter.
 #include "MemorySource.h"
 #include "UserDataFile.h"
@@ -16,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (total > text.size()) std::abort();
 
     credentials::testing::MemorySource source(std::string(reinterpret_cast<const char*>(data), size));
+    // Both readings must see the same rows.
     credentials::BatchRecord record(source);
+    credentials::BatchRecord linear(source, credentials::Reading::Linear);
     const std::int32_t count = record.CountRecords();
-    if (count < 0 || static_cast<std::size_t>(count) > size) std::abort();
+    if (count < 0 || static_cast<std::size_t>(count) > size || linear.CountRecords() != count) std::abort();
     int rows = 0;
     for (int result; (result = record.ReadNextRecord()) != -1; ++rows) {
+        if (linear.ReadNextRecord() != result || linear.LineBuffer() != record.LineBuffer()) std::abort();
         if (result == 0 && (record.UserName().empty() || record.Password().empty())) std::abort();
         if (result == 1 && !record.LineBuffer().empty()) std::abort();
         if (record.LineBuffer().size() > credentials::kMaxLineBytes) std::abort();

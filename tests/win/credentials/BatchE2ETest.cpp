@@ -2,6 +2,7 @@
 // dialog, the rows of a user data file, the failure boxes and the main
 // dialog's closing texts, against the stand-in libraries and their call log.
 #include "CredentialFixture.h"
+#include "Keyboard.h"
 
 #include "AdminFixture.h"
 
@@ -19,7 +20,10 @@ using credtest::SavedTree;
 constexpr int kBatchCommand = 1026;
 constexpr int kSetPassword = 1001, kSkip = 1007, kEnd = 1000, kStatus = 1008;
 constexpr int kIndex = 1009, kInfo = 1010, kDomain = 1011, kUser = 1012;
-constexpr const wchar_t* kBatchCaption = L"Batch Set Password";
+
+bool Japanese() { return GetUserDefaultUILanguage() == 0x0411; }
+const wchar_t* T(const wchar_t* english, const wchar_t* japanese) { return Japanese() ? japanese : english; }
+const std::wstring kBatchCaption = T(L"Batch Set Password", L"パスワードの一括設定");
 
 std::wstring ComputerName() {
     wchar_t name[16] = {};
@@ -39,13 +43,13 @@ protected:
 
     // Starts a run on a file holding `contents`; the batch dialog, or null.
     HWND StartRun(Manager& manager, const std::string& contents) {
-        EXPECT_TRUE(credtest::WriteFileBytes(file_, contents));
+        if (!credtest::WriteFileBytes(file_, contents)) return nullptr;
         if (!ChooseFile(manager, file_)) return nullptr;
         return uidriver::WaitWindow(manager.Pid(), kBatchCaption, L"#32770", credtest::kTimeout);
     }
     static bool ChooseFile(Manager& manager, const std::wstring& path) {
-        uidriver::Click(manager.Main(), kBatchCommand);
-        HWND open = uidriver::WaitWindow(manager.Pid(), L"Open", L"#32770", credtest::kTimeout);
+        if (!uidriver::Click(manager.Main(), kBatchCommand)) return false;
+        HWND open = uidriver::WaitWindow(manager.Pid(), T(L"Open", L"開く"), L"#32770", credtest::kTimeout);
         return open && uidriver::FillFileDialog(open, path);
     }
 
@@ -71,18 +75,21 @@ TEST_F(BatchRun, RowsAsTheFormatSaysThenEnd) {
     EXPECT_EQ(uidriver::ItemText(dialog, kInfo), L"Sales");
     EXPECT_EQ(uidriver::ItemText(dialog, kDomain), ComputerName() + L" (this computer)");
 
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Registration is complete.");
     EXPECT_EQ(uidriver::ItemText(dialog, kDomain), L"CORP");
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"jiro"));
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
+    // The row without a password ends the run, and the line after it is told, not lost.
+    EXPECT_EQ(manager.AnswerBox(IDOK),
+              L"Line 4 of the user data file has no user name or no password. The batch registration ends here; "
+              L"1 more line(s) of the file were not read.");
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
     EXPECT_FALSE(uidriver::IsItemEnabled(dialog, kSetPassword));
     EXPECT_FALSE(uidriver::IsItemEnabled(dialog, kSkip));
     EXPECT_TRUE(uidriver::IsItemEnabled(dialog, kEnd));
-    EXPECT_FALSE(manager.BoxAppears(300));
 
     // With verification and synchronisation off, one plain set call per row.
     const auto sets = log_.Calls("ovginaif!");
@@ -93,7 +100,7 @@ TEST_F(BatchRun, RowsAsTheFormatSaysThenEnd) {
     EXPECT_NE(sets[2].find("\"jiro\", \"\", \"Windows Logon\", 0, \"pw3\") = 0"), std::string::npos) << sets[2];
     EXPECT_TRUE(log_.Calls("shiro").empty());
 
-    uidriver::Click(dialog, kEnd);
+    ASSERT_TRUE(uidriver::Click(dialog, kEnd));
     EXPECT_TRUE(manager.WaitMainStatus(L"Finish password batch registration"));
 }
 
@@ -102,7 +109,7 @@ TEST_F(BatchRun, TryAgainRepeatsTheRowAndContinueMovesOn) {
     ASSERT_TRUE(manager.Started());
     HWND dialog = StartRun(manager, "1,taro,pass\tword,Sales\n2,hanako,pw2,Dev\n");
     ASSERT_TRUE(dialog);
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     EXPECT_EQ(manager.AnswerBox(IDTRYAGAIN), L"Wrong user data file format.");
     EXPECT_EQ(manager.AnswerBox(IDTRYAGAIN), L"Wrong user data file format.");
     EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"taro");
@@ -112,12 +119,12 @@ TEST_F(BatchRun, TryAgainRepeatsTheRowAndContinueMovesOn) {
     EXPECT_TRUE(log_.Calls("ovginaif!").empty());
 
     // A library failure shows its code box first, then the row's box.
-    credtest::Force(L"ovginaif", L"SetWinLogonPassword", -4);
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(credtest::Force(L"ovginaif", L"SetWinLogonPassword", -4));
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     EXPECT_EQ(manager.AnswerBox(IDOK), L"Timed out.");
     EXPECT_EQ(manager.AnswerBox(IDCANCEL), L"Failed to register Parvion password.");
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
-    uidriver::Click(dialog, kEnd);
+    ASSERT_TRUE(uidriver::Click(dialog, kEnd));
     EXPECT_TRUE(manager.WaitMainStatus(L"Finish password batch registration"));
 }
 
@@ -126,8 +133,8 @@ TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
     // NetUserSetInfo ends the process.
     const char* overrides = std::getenv("WINEDLLOVERRIDES");
     if (!overrides || !std::strstr(overrides, "netapi32=n")) GTEST_SKIP() << "needs WINEDLLOVERRIDES=netapi32=n,b";
-    credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1);
-    credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1);
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1));
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1));
     credtest::Libraries libs;
     libs.netapi32 = true;
     Manager manager(libs);
@@ -135,7 +142,7 @@ TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
     log_.Clear();
     HWND dialog = StartRun(manager, "1,taro,pw1,Sales\n2,hanako,pw2,Dev\n");
     ASSERT_TRUE(dialog);
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
     const auto calls = log_.Calls("!");
     ASSERT_EQ(calls.size(), 3u) << log_.Text();
@@ -146,9 +153,9 @@ TEST_F(BatchRun, VerificationAndWindowsPasswordWhenConfigured) {
     EXPECT_NE(calls[2].find("\"taro\", 1003, \"pw1\") = 0"), std::string::npos) << calls[2];
 
     // A stored password that differs in letter case is not verified.
-    credtest::Force(L"ovginaif", L"GetWinLogonPassword", 0);
-    credtest::SetText(std::wstring(credtest::kStandInKey) + L"\\Force\\ovginaif", L"GetWinLogonPassword.Out", L"PW2");
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(credtest::Force(L"ovginaif", L"GetWinLogonPassword", 0));
+    ASSERT_TRUE(credtest::SetText(std::wstring(credtest::kStandInKey) + L"\\Force\\ovginaif", L"GetWinLogonPassword.Out", L"PW2"));
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Failed to verify Parvion password.");
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
     EXPECT_EQ(log_.Calls("NetUserSetInfo(").size(), 1u);  // none for the row that failed
@@ -159,11 +166,11 @@ TEST_F(BatchRun, ClosingTheDialogCancelsTheRunAfterStoredRows) {
     ASSERT_TRUE(manager.Started());
     HWND dialog = StartRun(manager, "1,taro,pw1\n2,hanako,pw2\n3,jiro,pw3\n");
     ASSERT_TRUE(dialog);
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
-    uidriver::Click(dialog, kSkip);
+    ASSERT_TRUE(uidriver::Click(dialog, kSkip));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"jiro"));
-    uidriver::SysCommand(dialog, SC_CLOSE);
+    ASSERT_TRUE(uidriver::SysCommand(dialog, SC_CLOSE));
     EXPECT_TRUE(manager.WaitMainStatus(L"Password batch registration is canceled"));
     EXPECT_EQ(log_.Calls("SetWinLogonPassword(").size(), 1u);
 }
@@ -172,10 +179,10 @@ TEST_F(BatchRun, RunsThatCannotStart) {
     Manager manager;
     ASSERT_TRUE(manager.Started());
 
-    uidriver::Click(manager.Main(), kBatchCommand);
+    ASSERT_TRUE(uidriver::Click(manager.Main(), kBatchCommand));
     HWND open = uidriver::WaitWindow(manager.Pid(), L"Open", L"#32770", credtest::kTimeout);
     ASSERT_TRUE(open);
-    uidriver::Click(open, IDCANCEL);
+    ASSERT_TRUE(uidriver::Click(open, IDCANCEL));
     EXPECT_TRUE(manager.WaitMainStatus(L"Failed to read user data file"));
 
     struct Case { const char* what; std::string contents; };
@@ -210,16 +217,96 @@ TEST_F(BatchRun, LinesThatAreNoUserEntryAreToldNeverStored) {
     HWND dialog = StartRun(manager, std::string("1,taro,p\0w,Sales\n", 17) + "2,hanako,pw," + std::string(5000, 'i')
                                         + "\n3," + std::string(5000, 'u') + ",pw\n4,jiro,pw4\n");
     ASSERT_TRUE(dialog);
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Wrong user data file format.");
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
-    uidriver::Click(dialog, kSetPassword);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
     EXPECT_EQ(manager.AnswerBox(IDCONTINUE), L"Wrong user data file format.");
     // The third line is too long before its password: the run ends there, and says why.
     const std::wstring told = manager.AnswerBox(IDOK);
     EXPECT_EQ(told.rfind(L"Line 3 of the user data file", 0), 0u) << std::string(told.begin(), told.end());
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Finish password batch registration."));
     EXPECT_TRUE(log_.Calls("ovginaif!").empty());
+}
+
+std::string Ansi(const std::wstring& text, UINT page) {
+    const int n = WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A name that the language's code page holds and ASCII does not.
+std::wstring LocalName() { return T(L"Jos\u00E9", L"\u5C71\u7530"); }
+std::string LocalNameAnsi() { return Ansi(LocalName(), Japanese() ? 932 : 1252); }
+
+TEST_F(BatchRun, KeyboardAloneRunsTheWholeBatch) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
+    std::string rows = LocalNameAnsi();
+    rows.insert(0, "1,taro,pw1\r\n2,hanako,pw2\r\n3,");
+    rows += ",pw3\r\n";
+    HWND dialog = StartRun(manager, rows);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+    EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Register password.", L"パスワードを登録してください。"));
+    EXPECT_EQ(uidriver::ItemText(dialog, kDomain), ComputerName() + T(L" (this computer)", L" (このコンピューター)"));
+
+    // Enter on "Set Password" stores the row; the focus comes back for the next.
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+    EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Registration is complete.", L"登録が完了しました。"));
+    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+
+    // Tab to "Skip This User": Enter presses the focused button; the new row gets "Set Password".
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_TAB}));
+    ASSERT_TRUE(credtest::WaitFocus(dialog, kSkip));
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, LocalName()));
+    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+
+    // The last row: the run finishes with the focus on "End", and Enter ends it as a click would.
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus,
+                                      T(L"Finish password batch registration.", L"パスワードの一括登録が完了しました。")));
+    ASSERT_TRUE(credtest::WaitFocus(dialog, kEnd));
+    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    EXPECT_TRUE(manager.WaitMainStatus(T(L"Finish password batch registration", L"パスワードの一括登録が完了しました")));
+
+    const auto sets = log_.Calls("SetWinLogonPassword(");
+    ASSERT_EQ(sets.size(), 2u) << log_.Text();
+    EXPECT_NE(sets[0].find("\"taro\""), std::string::npos);
+    std::string quoted = LocalNameAnsi();
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    EXPECT_NE(sets[1].find(quoted), std::string::npos);
+}
+
+TEST_F(BatchRun, FilesWithAByteOrderMarkAreReadInTheirEncoding) {
+    const std::wstring rows = L"1," + LocalName() + L",pw1,Sales\r\n2,hanako,pw2\r\n";
+    std::string utf16 = "\xFF\xFE";
+    utf16.append(reinterpret_cast<const char*>(rows.data()), rows.size() * 2);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, rows.c_str(), static_cast<int>(rows.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, rows.c_str(), static_cast<int>(rows.size()), utf8.data(), n, nullptr, nullptr);
+    for (const std::string& contents : {"\xEF\xBB\xBF" + utf8, utf16}) {
+        Manager manager;
+        ASSERT_TRUE(manager.Started());
+        log_.Clear();
+        HWND dialog = StartRun(manager, contents);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(uidriver::ItemText(dialog, kIndex), L"1");  // no mark before it
+        EXPECT_EQ(uidriver::ItemText(dialog, kUser), LocalName());
+        EXPECT_EQ(uidriver::ItemText(dialog, kInfo), L"Sales");
+        ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
+        ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
+        const auto sets = log_.Calls("SetWinLogonPassword(");
+        ASSERT_EQ(sets.size(), 1u) << log_.Text();
+        std::string call = LocalNameAnsi();
+        call.insert(call.begin(), '"');
+        call += "\", \"\", \"Windows Logon\", 1, \"pw1\") = 0";
+        EXPECT_NE(sets[0].find(call), std::string::npos) << sets[0];
+    }
 }
 
 } // namespace

@@ -1,0 +1,414 @@
+// The unattended batch run end to end under Wine: the real program started
+// with /batch, through its gate, against the stand-in libraries; its report,
+// its exit code and the stand-in's password store.
+#include "CredentialFixture.h"
+#include "Keyboard.h"
+
+#include "AdminFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+using credtest::SavedTree;
+
+bool Japanese() { return GetUserDefaultUILanguage() == 0x0411; }
+const wchar_t* T(const wchar_t* english, const wchar_t* japanese) { return Japanese() ? japanese : english; }
+UINT CodePage() { return Japanese() ? 932 : 1252; }
+
+std::string Utf8(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+std::string Ansi(const std::wstring& text, UINT page) {
+    const int n = WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The users whose passwords the stand-in holds.
+std::set<std::wstring> StoredUsers() {
+    std::set<std::wstring> users;
+    for (const wchar_t* scope : {L"Local", L"Domain"}) {
+        HKEY key;
+        const std::wstring path = std::wstring(credtest::kStandInKey) + L"\\Passwords\\Windows Logon\\" + scope;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        wchar_t name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = 256;
+            if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            users.insert(name);
+        }
+        RegCloseKey(key);
+    }
+    return users;
+}
+
+// Users of the report's lines with this result (lines as "n,index,user,domain,result,...",
+// names without commas or quotes).
+std::set<std::wstring> ReportUsers(const std::string& report, const std::string& result) {
+    std::set<std::wstring> users;
+    std::size_t at = 0;
+    while ((at = report.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        const std::size_t end = report.find("\r\n", at);
+        if (end == std::string::npos) break;
+        std::vector<std::string> fields(1);
+        for (char c : report.substr(at, end - at)) {
+            if (c == ',') fields.emplace_back();
+            else fields.back().push_back(c);
+        }
+        if (fields.size() >= 5 && fields[4] == result) {
+            const int n = MultiByteToWideChar(CP_UTF8, 0, fields[2].data(), static_cast<int>(fields[2].size()), nullptr, 0);
+            std::wstring name(static_cast<std::size_t>(n), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, fields[2].data(), static_cast<int>(fields[2].size()), name.data(), n);
+            users.insert(name);
+        }
+    }
+    return users;
+}
+
+class UnattendedBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(admin_testkit::RegisterTestAdministrator());
+        ASSERT_TRUE(credtest::CreateKey(credtest::kManagerKey));
+        dir_ = credtest::TempDir() + L"pv-batch-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        file_ = dir_ + L"\\users.csv";
+        report_ = file_ + L".report.csv";
+    }
+    void TearDown() override {
+        if (process_.handle) {
+            uidriver::Kill(process_);
+            uidriver::Close(process_);
+        }
+        for (const auto& name : Files()) DeleteFileW((dir_ + L"\\" + name).c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+
+    std::vector<std::wstring> Files() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((dir_ + L"\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+        return names;
+    }
+
+    // Starts the program from `exe` (copied beside the stand-ins) with `args`.
+    bool Start(const std::wstring& args, const wchar_t* exe = PV_MANAGER_EXE, bool netapi32 = false) {
+        const std::wstring bin = dir_ + L"\\bin";
+        CreateDirectoryW(bin.c_str(), nullptr);
+        struct Copy { bool wanted; const wchar_t* from; const wchar_t* name; };
+        const Copy copies[] = {{true, exe, L"ParvionManager.exe"},
+                               {true, PV_OVGINAIF_DLL, L"ovginaif.dll"},
+                               {true, PV_OVCLIIF_DLL, L"ovcliif.dll"},
+                               {netapi32, PV_NETAPI32_DLL, L"netapi32.dll"}};
+        for (const auto& copy : copies) {
+            const std::wstring to = bin + L"\\" + copy.name;
+            DeleteFileW(to.c_str());
+            if (copy.wanted && !CopyFileW(copy.from, to.c_str(), FALSE)) return false;
+        }
+        binFiles_ = {L"ParvionManager.exe", L"ovginaif.dll", L"ovcliif.dll", L"netapi32.dll"};
+        return uidriver::Start(bin + L"\\ParvionManager.exe", args, bin, {}, process_);
+    }
+    // The gate of a started run: the test administrator, OK (or Cancel).
+    bool AnswerGate(int button = IDOK) {
+        const ULONGLONG end = GetTickCount64() + credtest::kTimeout;
+        while (GetTickCount64() < end) {
+            for (const auto& w : uidriver::TopLevelWindows(process_.id))
+                if (w.visible && w.className == L"#32770" && uidriver::ItemExists(w.hwnd, 1019)) {
+                    if (button == IDOK && !uidriver::SetItemText(w.hwnd, 1012, admin_testkit::kTestAdministrator))
+                        return false;
+                    return uidriver::Click(w.hwnd, button);
+                }
+            Sleep(20);
+        }
+        return false;
+    }
+    HWND WaitProgress() {
+        return uidriver::WaitWindow(process_.id, T(L"Password Batch Run", L"パスワードの一括登録 (自動実行)"),
+                                    L"#32770", credtest::kTimeout);
+    }
+    // Waits until the progress bar has passed `rows`.
+    static bool WaitRows(HWND progress, int rows) {
+        const ULONGLONG end = GetTickCount64() + 60000;
+        while (SendMessageW(GetDlgItem(progress, 1101), PBM_GETPOS, 0, 0) < rows) {
+            if (GetTickCount64() > end || !IsWindow(progress)) return false;
+            Sleep(20);
+        }
+        return true;
+    }
+    // The process's exit code, or -1 when it has not ended.
+    int ExitCode() {
+        DWORD code = 0;
+        if (!uidriver::WaitExit(process_, 120000, &code)) return -1;
+        uidriver::Close(process_);
+        process_ = {};
+        return static_cast<int>(code);
+    }
+    std::wstring Box(int button = IDOK) {
+        HWND box = uidriver::WaitMessageBox(process_.id, credtest::kCaption, credtest::kTimeout);
+        if (!box) return L"<no box>";
+        const std::wstring text = uidriver::MessageBoxText(box);
+        return uidriver::Answer(box, button) ? text : L"<not answered>";
+    }
+    // No file the run wrote holds any of these passwords.
+    void ExpectNoPasswordWritten(const std::vector<std::string>& passwords) {
+        for (const auto& name : Files()) {
+            if (name == L"users.csv") continue;
+            const std::string bytes = ReadBytes(dir_ + L"\\" + name);
+            for (const auto& password : passwords)
+                EXPECT_EQ(bytes.find(password), std::string::npos) << Utf8(name) << " holds " << password;
+        }
+    }
+
+    SavedTree oravel_{L"Software\\Oravel"};
+    SavedTree standIn_{credtest::kStandInKey};
+    credtest::CallLog log_;
+    uidriver::Process process_;
+    std::wstring dir_, file_, report_;
+    std::vector<std::wstring> binFiles_;
+};
+
+TEST_F(UnattendedBatch, EveryRowGoesIntoTheReportAndTheStoreHoldsExactlyTheStoredOnes) {
+    const std::wstring local = T(L"Jos\u00E9", L"\u5C71\u7530");  // a name in the language's code page
+    const std::wstring input = L"1,taro,pw1,Sales\r\n"
+                               L"\"2\",\"hanako\",\"a,b\"\"c\",Dev,CORP\r\n"
+                               L"3,bad/name,pw3\r\n"
+                               L"4," + std::wstring(65, L'u') + L",pw4\r\n"
+                               L"5,jiro,pass\tword\r\n"
+                               L"6,saburo," + std::wstring(128, L'p') + L"\r\n"
+                               L"\r\n"
+                               L"8,shiro,,Ops\r\n"
+                               L"9,goro,pw9,Ops,CORP,extra\r\n"
+                               L"10," + local + L",pw10\r\n";
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, Ansi(input, CodePage())));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+    ASSERT_TRUE(AnswerGate());
+    const std::wstring summary = Box();
+    EXPECT_NE(summary.find(report_), std::wstring::npos) << Utf8(summary);
+    EXPECT_EQ(ExitCode(), 1);
+
+    const std::wstring format = T(L"Wrong user data file format.", L"ユーザー データ ファイルの形式が正しくありません。");
+    const std::wstring golden =
+        L"\xFEFFLine,Index,User Name,Domain,Result,Message,Code\r\n"
+        L"1,1,taro,,stored,,\r\n"
+        L"2,2,hanako,CORP,stored,,\r\n"
+        L"3,3,bad/name,,failed," + format + L",\r\n"
+        L"4,4," + std::wstring(65, L'u') + L",,failed," + format + L",\r\n"
+        L"5,5,jiro,,failed," + format + L",\r\n"
+        L"6,6,saburo,,failed," + format + L",\r\n"
+        L"7,,,,skipped,,\r\n"
+        L"8,8,shiro,,failed," + T(L"The row has no user name or no password.",
+                                  L"この行にはユーザー名またはパスワードがありません。") + L",\r\n"
+        L"9,9,goro,CORP,stored,,\r\n"
+        L"10,10," + local + L",,stored,,\r\n";
+    EXPECT_EQ(ReadBytes(report_), Utf8(golden));
+    EXPECT_FALSE(Exists(report_ + L".partial"));
+    EXPECT_EQ(StoredUsers(), (std::set<std::wstring>{L"taro", L"hanako", L"goro", local}));
+    ExpectNoPasswordWritten({"pw1", "a,b", "pw3", "pw4", "pass\tword", "ppppp", "pw9", "pw10"});
+
+    // A second run never overwrites the first report.
+    ASSERT_TRUE(Start(L"-BATCH \"" + file_ + L"\" -Quiet"));
+    ASSERT_TRUE(AnswerGate());
+    EXPECT_EQ(ExitCode(), 1);
+    EXPECT_EQ(ReadBytes(report_), Utf8(golden));
+    EXPECT_EQ(ReadBytes(dir_ + L"\\users.csv.report-2.csv"), Utf8(golden));
+}
+
+TEST_F(UnattendedBatch, ForcedFailuresAreFailedRowsWithTheirTextAndCode) {
+    struct Case { const char* what; const wchar_t* library; const wchar_t* call; int code; const wchar_t* setting; std::wstring message; };
+    const Case cases[] = {
+        {"store", L"ovginaif", L"SetWinLogonPassword", -4, nullptr,
+         T(L"Failed to register Parvion password. Timed out.", L"Parvion のパスワードを登録できませんでした。 タイムアウトしました。")},
+        {"read-back", L"ovginaif", L"GetWinLogonPassword", -10, L"EnableVerify",
+         T(L"Failed to verify Parvion password. Designated User isn't registered.",
+           L"Parvion のパスワードを確認できませんでした。 指定されたユーザーは登録されていません。")},
+        {"Windows password", L"netapi32", L"NetUserSetInfo", 2221, L"EnableSyncPassword",
+         T(L"Failed to write Windows password.", L"Windows のパスワードを書き込めませんでした。")},
+    };
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, "1,taro,pw1\r\n2,hanako,pw2,,CORP\r\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        credtest::DeleteTree(credtest::kStandInKey);  // a fresh store and no forced result
+        ASSERT_TRUE(credtest::CreateKey(credtest::kStandInKey));
+        credtest::DeleteValue(credtest::kManagerKey, L"EnableVerify");
+        credtest::DeleteValue(credtest::kManagerKey, L"EnableSyncPassword");
+        if (c.setting) {
+            ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, c.setting, 1));
+        }
+        ASSERT_TRUE(credtest::Force(c.library, c.call, c.code));
+        DeleteFileW(report_.c_str());
+        ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /quiet", PV_MANAGER_EXE, true));
+        ASSERT_TRUE(AnswerGate());
+        EXPECT_EQ(ExitCode(), 1);
+        const std::string report = ReadBytes(report_);
+        std::string code = std::to_string(c.code);
+        code.insert(code.begin(), ',');
+        code += "\r\n";
+        EXPECT_NE(report.find("1,1,taro,,failed," + Utf8(c.message) + code), std::string::npos) << report;
+        EXPECT_NE(report.find("2,2,hanako,CORP,failed,"), std::string::npos) << report;
+        EXPECT_EQ(ReportUsers(report, "failed").size(), 2u) << report;
+    }
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableVerify");
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableSyncPassword");
+}
+
+std::string ManyRows(int count) {
+    std::string rows;
+    for (int i = 1; i <= count; ++i) rows += std::to_string(i) + ",user" + std::to_string(i) + ",Secret" + std::to_string(i) + "\r\n";
+    return rows;
+}
+
+TEST_F(UnattendedBatch, CancelByKeyboardStopsAfterTheRowInHand) {
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(3000)));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+    ASSERT_TRUE(AnswerGate());
+    HWND progress = WaitProgress();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitRows(progress, 20));
+    ASSERT_TRUE(credtest::PressKeys(progress, {VK_ESCAPE}));
+    const std::wstring summary = Box();
+    EXPECT_NE(summary.find(report_), std::wstring::npos) << Utf8(summary);
+    EXPECT_EQ(ExitCode(), 1);
+
+    const std::string report = ReadBytes(report_);
+    const auto stored = ReportUsers(report, "stored");
+    EXPECT_GE(stored.size(), 20u);
+    EXPECT_EQ(stored, StoredUsers());
+    EXPECT_EQ(stored.size() + ReportUsers(report, "not run").size(), 3000u);
+    ExpectNoPasswordWritten({"Secret"});
+}
+
+TEST_F(UnattendedBatch, AKilledRunLeavesAPartialReportOfWhatWasStored) {
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(3000)));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+    ASSERT_TRUE(AnswerGate());
+    HWND progress = WaitProgress();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitRows(progress, 30));
+    ASSERT_TRUE(uidriver::Kill(process_));
+    uidriver::Close(process_);
+    process_ = {};
+
+    EXPECT_FALSE(Exists(report_));
+    const auto reported = ReportUsers(ReadBytes(report_ + L".partial"), "stored");
+    const auto store = StoredUsers();
+    EXPECT_GE(reported.size(), 30u);
+    EXPECT_TRUE(std::includes(store.begin(), store.end(), reported.begin(), reported.end()));
+    EXPECT_LE(store.size(), reported.size() + 1);  // at most the row in hand at the kill
+    ExpectNoPasswordWritten({"Secret"});
+}
+
+TEST_F(UnattendedBatch, RunsThatCannotStartStoreNothingAndWriteNoReport) {
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, "1,taro,pw1\r\n"));
+    // The gate cancelled.
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+    ASSERT_TRUE(AnswerGate(IDCANCEL));
+    EXPECT_EQ(Box(), T(L"Can't continue due to admin authentication failure    ",
+                      L"管理者の認証に失敗したため、続行できません    "));
+    EXPECT_EQ(ExitCode(), 2);
+    // Not an administrator: no gate at all.
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\"", PV_MANAGER_NONADMIN_EXE));
+    EXPECT_EQ(Box(), T(L"Only a Windows administrator can store passwords. Run the batch as a member of the Administrators group.",
+                      L"パスワードを登録できるのは Windows の管理者だけです。Administrators グループのユーザーとして実行してください。"));
+    EXPECT_EQ(ExitCode(), 2);
+    // A file that is not there.
+    ASSERT_TRUE(Start(L"/batch \"" + dir_ + L"\\missing.csv\""));
+    ASSERT_TRUE(AnswerGate());
+    EXPECT_EQ(Box().rfind(T(L"Can't open the user data file.", L"ユーザー データ ファイルを開けません。"), 0), 0u);
+    EXPECT_EQ(ExitCode(), 2);
+    // A report that cannot be written, told quietly.
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /report \"" + dir_ + L"\\no-such-dir\\r.csv\" /quiet"));
+    ASSERT_TRUE(AnswerGate());
+    EXPECT_EQ(ExitCode(), 2);
+    EXPECT_FALSE(uidriver::WaitMessageBox(process_.id, credtest::kCaption, 0));
+
+    EXPECT_TRUE(StoredUsers().empty());
+    EXPECT_TRUE(log_.Calls("WinLogonPassword").empty());
+    for (const auto& name : Files()) EXPECT_EQ(name, L"users.csv");
+
+    // A wrong command line: the usage, whatever else it says.
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /frobnicate"));
+    EXPECT_NE(Box().find(L"/batch"), std::wstring::npos);
+    EXPECT_EQ(ExitCode(), 2);
+}
+
+TEST_F(UnattendedBatch, CheckNeedsNoDeviceAndReadsEveryEncoding) {
+    const std::wstring name = T(L"Jos\u00E9", L"\u5C71\u7530");
+    const std::wstring rows = L"1," + name + L",pw1\r\n2,bad/name,pw2\r\n";
+    auto utf16 = [](const std::wstring& text) {
+        std::string bytes = "\xFF\xFE";
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return bytes;
+    };
+    struct Case { const char* what; std::string bytes; };
+    const Case cases[] = {
+        {"code page, no mark", Ansi(rows, CodePage())},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Utf8(rows)},
+        {"UTF-16 with mark", utf16(rows)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(credtest::WriteFileBytes(file_, c.bytes));
+        DeleteFileW(report_.c_str());
+        ASSERT_TRUE(Start(L"/check /batch \"" + file_ + L"\" /quiet"));
+        EXPECT_EQ(ExitCode(), 1);  // no gate: the run went straight on
+        const std::string report = ReadBytes(report_);
+        EXPECT_NE(report.find("\r\n1,1," + Utf8(name) + ",,valid,,\r\n2,2,bad/name,,failed,"), std::string::npos)
+            << report;
+    }
+    EXPECT_TRUE(log_.Calls("!").empty()) << log_.Text();
+    EXPECT_TRUE(StoredUsers().empty());
+}
+
+// Not a test: the timing of 10,000 rows (PV_BATCH_ROWS) end to end with
+// read-back and Windows password on, for the record (--gtest_also_run_disabled_tests).
+TEST_F(UnattendedBatch, DISABLED_TimeTenThousandRows) {
+    const char* count = std::getenv("PV_BATCH_ROWS");
+    const int rows = count ? std::atoi(count) : 10000;
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableVerify", 1));
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1));
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(rows)));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /quiet", PV_MANAGER_EXE, true));
+    ASSERT_TRUE(AnswerGate());
+    HWND progress = WaitProgress();
+    ASSERT_TRUE(progress);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(ExitCode(), 0);
+    const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    std::printf("%d rows in %.1f s (%.0f rows/s)\n", rows, seconds, rows / seconds);
+    EXPECT_EQ(ReportUsers(ReadBytes(report_), "stored").size(), static_cast<std::size_t>(rows));
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableVerify");
+    credtest::DeleteValue(credtest::kManagerKey, L"EnableSyncPassword");
+}
+
+} // namespace
