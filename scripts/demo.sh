@@ -42,6 +42,11 @@ scripts/wine-prefix.sh "$WINEPREFIX"
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Parvion /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Parvion /d 800x600 /f >/dev/null 2>&1
 . scripts/demo/prepare.sh
+. scripts/demo/shot.sh
+# Windows' "Courier New" (the text font of the Japanese journal editor) is not
+# in a Wine prefix: a Latin monospace face of this machine stands in for it.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "DejaVu Sans Mono" /f >/dev/null 2>&1
+use_tahoma "$([ -n "$suffix" ] && echo no || echo yes)"
 [ -x "$app/QuilletManager.exe" ] && (cd "$app" && env ${lang_env[@]+"${lang_env[@]}"} wine QuilletManager.exe >/dev/null 2>&1 &)
 
 cat <<'EOF'
@@ -65,7 +70,6 @@ fi
 wine reg add 'HKLM\Software\ParvionStandIn' /v Interactive /t REG_DWORD /d 0 /f >/dev/null 2>&1
 cp "$wintree/tests/driver/uidriver.exe" "$demo/"
 ui() { wine "$demo/uidriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
-. scripts/demo/shot.sh
 start_args=(start --cwd "$(winepath -w "$app")")
 [ ${#lang_env[@]} -gt 0 ] && start_args+=(--env LANG=ja_JP.UTF-8 --env LC_ALL=ja_JP.UTF-8)
 # Wine takes a new process's language from the Unix environment of its starter.

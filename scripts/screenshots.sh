@@ -47,6 +47,9 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Guide /d 1280x1024 /f >/d
 wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null 2>&1
 . scripts/demo/prepare.sh
 . scripts/demo/shot.sh
+# Windows' "Courier New" (the text font of the Japanese journal editor) is not
+# in a Wine prefix: a Latin monospace face of this machine stands in for it.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "DejaVu Sans Mono" /f >/dev/null 2>&1
 wine reg add 'HKLM\Software\ParvionStandIn' /v Interactive /t REG_DWORD /d 0 /f >/dev/null 2>&1
 users_csv=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\users.csv'
 cp docs/examples/users.csv "$(winepath -u "$users_csv")"
@@ -83,8 +86,7 @@ click_at() {
   local x0 y0 x y w h
   read -r x0 y0 < <(desktop_origin)
   read -r x y w h < <(ui rect "$1")
-  # Lists make the row under the pointer their hot row once the pointer has
-  # rested there for the hover time: move, rest, then click.
+  # Controls react to where the pointer came to rest: move, rest, then click.
   xdotool mousemove "$((x0 + x + $2 - 1))" "$((y0 + y + $3))"
   sleep 0.2
   xdotool mousemove "$((x0 + x + $2))" "$((y0 + y + $3))"
@@ -280,13 +282,16 @@ SCENES="gate main admins credentials wellknown batch export filemgr closing"
 for lang in en ja; do
   lang_env=()
   unix_env=()
+  use_tahoma "$([ $lang = ja ] && echo no || echo yes)"
   if [ $lang = ja ]; then
     lang_env=(--env LANG=ja_JP.UTF-8 --env LC_ALL=ja_JP.UTF-8)
     unix_env=(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
   fi
+  # Each round starts from the sample's administrators: the admins scene adds one.
+  wine reg delete 'HKLM\Software\Oravel\ParvionManager\AdminUsers' /v 1 /f >/dev/null 2>&1 || true
   for scene in $SCENES; do
     "scene_$scene"
     [ "$scene" = "$only" ] && break
   done
-  [ "$scene" = "$only" ] && ui kill "$pid" >/dev/null
+  if [ "$scene" = "$only" ]; then ui kill "$pid" >/dev/null; fi
 done

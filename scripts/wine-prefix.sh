@@ -14,6 +14,8 @@ export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscore
   fi
   # Windows' dialog font and caption-button glyphs: this Wine never reads its own
   # font folder, and without them "MS Shell Dlg" falls back to a wider face.
+  # (This Tahoma has no Japanese glyphs, and the fonts Wine links behind it are
+  # absent: pictures of the Japanese interface are taken without it.)
   for f in marlett.ttf tahoma.ttf tahomabd.ttf; do
     if [ -f "/usr/share/wine/fonts/$f" ] && [ ! -f "$prefix/drive_c/windows/Fonts/$f" ]; then
       cp "/usr/share/wine/fonts/$f" "$prefix/drive_c/windows/Fonts/"

@@ -33,3 +33,20 @@ shot_file() {
   done
   convert -size "$size" -depth 8 "rgb:$work/now.rgb" -strip -define png:exclude-chunks=date,time "PNG8:$file"
 }
+
+# use_tahoma yes|no: whether the prefix offers the Tahoma of fonts-wine. English
+# dialogs then get Windows' metrics; Japanese ones must not have it: it holds no
+# Japanese glyphs and Wine links it only to fonts that are absent here, so title
+# bars, message boxes and common dialogs would show empty boxes.
+use_tahoma() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts aside=$WINEPREFIX/tahoma-aside f
+  mkdir -p "$aside"
+  for f in tahoma.ttf tahomabd.ttf; do
+    if [ "$1" = yes ]; then
+      [ -f "$aside/$f" ] && mv "$aside/$f" "$fonts/$f"
+    else
+      [ -f "$fonts/$f" ] && mv "$fonts/$f" "$aside/$f"
+    fi
+  done
+  return 0
+}
