@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+
 namespace fw {
 
 Module& Module::Current() {
@@ -107,6 +109,28 @@ void Dialog::CenterOnScreen() {
     SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Dialog::CenterOverOwner() {
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner) || IsIconic(owner)) {
+        CenterOnScreen();
+        return;
+    }
+    RECT r{}, over{};
+    GetWindowRect(hwnd_, &r);
+    GetWindowRect(owner, &over);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfo(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = over.left + ((over.right - over.left) - w) / 2;
+    int y = over.top + ((over.bottom - over.top) - h) / 2;
+    // A dialog larger than its owner must not lose its title bar off the screen.
+    x = (std::max)(static_cast<int>(work.left), (std::min)(x, static_cast<int>(work.right) - w));
+    y = (std::max)(static_cast<int>(work.top), (std::min)(y, static_cast<int>(work.bottom) - h));
+    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Dialog::OnCommand(int id, UINT code, Handler handler) {
     commands_.push_back({id, code, std::move(handler)});
 }
@@ -138,6 +162,9 @@ INT_PTR CALLBACK Dialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 INT_PTR Dialog::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_INITDIALOG:
+        // Where Windows programs open their dialogs; a dialog that wants another
+        // place moves itself in OnInitDialog.
+        CenterOverOwner();
         return OnInitDialog();
     case WM_COMMAND: {
         const int id = LOWORD(wparam);

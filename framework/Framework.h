@@ -104,6 +104,8 @@ public:
     int Message(UINT stringId, UINT type) { return fw::ShowMessage(hwnd_, stringId, type); }
 
     void CenterOnScreen();
+    // Centres the dialog over its owner window, or on the screen when it has none.
+    void CenterOverOwner();
 
 protected:
     using Handler = std::function<void()>;

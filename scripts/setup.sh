@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb xauth x11-utils
-  imagemagick fonts-ipafont-gothic zip python3
+  imagemagick fonts-ipafont-gothic fonts-wine fonts-dejavu-core xdotool zip python3
   wixl msitools
 )
 

@@ -10,10 +10,38 @@ CJurnalEditorDlg::CJurnalEditorDlg(HWND owner) : fw::Dialog(IDD_EDITOR, owner) {
     OnClicked(IDC_EDITOR_CONVERT, [this] { OnConvert(); });
 }
 
+CJurnalEditorDlg::~CJurnalEditorDlg() {
+    if (textFont_) DeleteObject(textFont_);
+}
+
+// The journal text is ASCII and full of underscores (INPUT_MOUSE ...). Japanese
+// UI fonts draw the underscore below their line, where the next line paints
+// over it, and a user who retypes such a line types other words: under a
+// Japanese dialog font the text gets a Latin font of the same size.
+void CJurnalEditorDlg::UseLatinTextFont() {
+    HWND edit = Item(IDC_EDITOR_TEXT);
+    const HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0));
+    LOGFONTA font{};
+    if (!GetObjectA(dialogFont, sizeof font, &font)) return;
+    // The character set of the face the font really got, not the one asked for.
+    HDC dc = GetDC(edit);
+    const HGDIOBJ old = SelectObject(dc, dialogFont);
+    const int charset = GetTextCharset(dc);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    if (charset != SHIFTJIS_CHARSET) return;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lstrcpynA(font.lfFaceName, "Courier New", LF_FACESIZE);
+    textFont_ = CreateFontIndirectA(&font);
+    if (textFont_) SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), FALSE);
+}
+
 BOOL CJurnalEditorDlg::OnInitDialog() {
     fw::WaitCursor wait;
     // Journals of a few hundred records make texts past the edit box's default limit.
     SendDlgItemMessageA(Handle(), IDC_EDITOR_TEXT, EM_SETLIMITTEXT, 0, 0);
+    UseLatinTextFont();
     if (g_hookHandler->IsMessageKind()) ShowWindow(Item(IDC_EDITOR_CONVERT), SW_SHOW);
     SetItemText(IDC_EDITOR_TEXT, ReadJournalText(*g_fileHandler, JournalKeyboard()));
     FocusItem(IDCANCEL);

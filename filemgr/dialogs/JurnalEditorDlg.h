@@ -9,6 +9,7 @@
 class CJurnalEditorDlg : public fw::Dialog {
 public:
     explicit CJurnalEditorDlg(HWND owner);
+    ~CJurnalEditorDlg() override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -18,4 +19,7 @@ private:
     void OnConvert();
     // True when the journal was written; otherwise the user has been told why.
     bool Report(const JournalWriteResult& result);
+    void UseLatinTextFont();
+
+    HFONT textFont_ = nullptr;
 };

@@ -3,6 +3,8 @@
 // in UTF-8. Exit code 0 on success, 1 on failure (reason on stderr), 2 on misuse.
 #include "Driver.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -50,7 +52,8 @@ int Usage() {
           L"  list-count HWND ID\n"
           L"  list-text HWND ID ITEM [SUBITEM]\n"
           L"  list-select HWND ID ITEM...\n"
-          L"  list-selected HWND ID\n");
+          L"  list-selected HWND ID\n"
+          L"  list-rclick HWND ID ITEM              right-clicks a list's row\n");
     return 2;
 }
 
@@ -225,6 +228,17 @@ int Run(const Args& a) {
             line += (line.empty() ? L"" : L" ") + std::to_wstring(item);
         Print(line);
         return 0;
+    }
+    if (cmd == L"list-rclick" && n == 4) {
+        // The list's hot row is the one a right-click acts on: make it hot, then click.
+        HWND list = GetDlgItem(Window(a[1]), static_cast<int>(Number(a[2])));
+        if (!list) {
+            Write(stderr, L"uidriver: no control " + a[2] + L"\n");
+            return 1;
+        }
+        SendMessageW(list, LVM_SETHOTITEM, static_cast<WPARAM>(Number(a[3])), 0);
+        return ok(PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4)) &&
+                  PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(4, 4)));
     }
     return Usage();
 }

@@ -1,0 +1,297 @@
+#!/usr/bin/env bash
+# The guide's pictures: every dialog of the deliverables and their notable
+# states, English and Japanese, each the window alone with its frame and title
+# bar as Wine's virtual desktop draws them, cropped to the window, as palette PNGs.
+#   scripts/screenshots.sh [--only SCENE] [OUTPUT_FOLDER]   (default docs/images)
+# Each run starts from a fresh prefix of its own with the same sample content
+# (scripts/demo/prepare.sh), on a display of its own, so a picture changes only
+# when the program changed. --only runs the scenes up to SCENE and keeps SCENE's
+# pictures (CI: --only main).
+#
+# A scene is a function scene_<name> below and one word in SCENES: it opens its
+# window(s) from the main dialog, takes its pictures with `shot`, and closes them
+# again so that the next scene starts from the main dialog.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+only=
+[ "${1:-}" = "--only" ] && { only=$2; shift 2; }
+out=$(mkdir -p "${1:-$root/docs/images}" && cd "${1:-$root/docs/images}" && pwd)
+cd "$root"
+wintree=$root/build/win
+
+scripts/setup.sh
+cmake -S . -B "$wintree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$wintree" --target ParvionManager QuilletAdminFileMgr pv_standin_ovcliif pv_standin_ovginaif \
+  uidriver quillet-journal >/dev/null
+
+work=$root/build/screenshots
+app=$work/app
+rm -rf "$work"
+mkdir -p "$work"
+
+# A display of our own whatever the caller has: same size, same depth, every run.
+unset DISPLAY
+. scripts/xvfb.sh
+export WINEPREFIX=$work/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "${PV_XVFB_PID:-}" ] && kill "$PV_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+pv_start_xvfb
+scripts/wine-prefix.sh "$WINEPREFIX"
+# Every window inside one virtual desktop, which draws frames and title bars;
+# a caret that does not blink, so that it shows the same in every picture.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Guide /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Guide /d 1280x1024 /f >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null 2>&1
+. scripts/demo/prepare.sh
+. scripts/demo/shot.sh
+# Windows' "Courier New" (the text font of the Japanese journal editor) is not
+# in a Wine prefix: a Latin monospace face of this machine stands in for it.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "DejaVu Sans Mono" /f >/dev/null 2>&1
+wine reg add 'HKLM\Software\ParvionStandIn' /v Interactive /t REG_DWORD /d 0 /f >/dev/null 2>&1
+users_csv=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\users.csv'
+cp docs/examples/users.csv "$(winepath -u "$users_csv")"
+empty_csv=${users_csv%users.csv}empty.csv
+: > "$(winepath -u "$empty_csv")"
+
+ui() { wine "$wintree/tests/driver/uidriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+standin() { wine reg add 'HKLM\Software\ParvionStandIn' "$@" /f >/dev/null 2>&1; }
+force() { wine reg add "HKLM\\Software\\ParvionStandIn\\Force\\$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1; }
+unforce() { wine reg delete 'HKLM\Software\ParvionStandIn\Force' /f >/dev/null 2>&1 || true; }
+
+# The visible dialog ("#32770") of process $pid that none of the given handles names.
+new_dialog() {
+  local known=" $* " w
+  for _ in $(seq 1 300); do
+    w=$(ui windows "$pid" | awk -F'\t' '$3 == "#32770" && $4 == "visible" { print $1 }' |
+        while read -r h; do [[ $known == *" $h "* ]] || echo "$h"; done | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  echo "screenshots: no new dialog of process $pid" >&2
+  return 1
+}
+
+# shot <name> <window> [<window>...]: the picture <name>-<language>.png of the windows.
+shot() {
+  [ -n "$only" ] && [ "$only" != "$scene" ] && return 0
+  shot_file "$out/$1-$lang.png" "${@:2}"
+  echo "$out/$1-$lang.png"
+}
+
+# click_at <window> <x> <y>: a real mouse click (button ${4:-1}) at a point of the window.
+click_at() {
+  local x0 y0 x y w h
+  read -r x0 y0 < <(desktop_origin)
+  read -r x y w h < <(ui rect "$1")
+  # Controls react to where the pointer came to rest: move, rest, then click.
+  xdotool mousemove "$((x0 + x + $2 - 1))" "$((y0 + y + $3))"
+  sleep 0.2
+  xdotool mousemove "$((x0 + x + $2))" "$((y0 + y + $3))"
+  sleep 1
+  xdotool click "${4:-1}"
+}
+
+# string_of <id>: the manager's string in the language of this round.
+i686-w64-mingw32-windres -c 65001 -I manager/resources -i manager/resources/ParvionManager.rc -O rc > "$work/strings.rc"
+string_of() {
+  perl -sne 'BEGIN { binmode STDOUT, ":utf8" } $l = $1 if /^LANGUAGE (\d+),/;
+    if ($l == $lang && /^\s*$id,\s*L?"(.*)"\s*$/) { ($t = $1) =~ s/\\x([0-9a-f]{4})/chr hex $1/ge; print $t; exit }' \
+    -- -lang="$([ $lang = ja ] && echo 17 || echo 9)" -id="$1" "$work/strings.rc"
+}
+
+# wait_text <dialog> <control> <text>: until the control shows the text.
+wait_text() {
+  for _ in $(seq 1 100); do [ "$(ui text "$1" "$2")" = "$3" ] && return 0; sleep 0.1; done
+  echo "screenshots: control $2 never showed \"$3\"" >&2
+  return 1
+}
+
+# Wine takes a new process's language from the Unix environment of the process
+# that starts it: the driver starts the program in the round's language.
+start_manager() {
+  pid=$(env ${unix_env[@]+"${unix_env[@]}"} wine "$wintree/tests/driver/uidriver.exe" start --cwd "$(winepath -w "$app")" \
+        ${lang_env[@]+"${lang_env[@]}"} -- "$(winepath -w "$app/ParvionManager.exe")" 2>/dev/null | tr -d '\r')
+}
+
+# ------------------------------------------------------------------ scenes
+
+scene_gate() {
+  start_manager
+  gate=$(new_dialog)
+  shot gate "$gate"
+  # The device selection window is the product's own (here its stand-in).
+  standin /v Interactive /t REG_DWORD /d 1
+  ui click "$gate" 1019
+  local select
+  select=$(ui wait-window "$pid" "Select Device (stand-in)" "#32770" 20000)
+  shot gate-select-device "$select"
+  ui click "$select" 1
+  ui wait-gone "$select"
+  standin /v Interactive /t REG_DWORD /d 0
+  # A device that does not authenticate the user ("Administrator" is a
+  # well-known user of the sample, who would pass without one).
+  force ovcliif IsWellknownUser 0
+  force ovginaif IsUserAuthorized 4294967286
+  ui set-text "$gate" 1012 Administrator
+  ui click "$gate" 1
+  wait_text "$gate" 1009 "$(string_of 149)"
+  shot gate-failed "$gate"
+  unforce
+  ui click "$gate" 1
+  main=$(ui wait-window "$pid" "Parvion Manager" "#32770" 20000)
+}
+
+scene_main() {
+  shot main "$main"
+  ui syscommand "$main" about
+  local about
+  about=$(new_dialog "$main")
+  shot about "$about"
+  ui click "$about" 1
+  ui wait-gone "$about"
+}
+
+scene_admins() {
+  ui click "$main" 1021
+  local dialog
+  dialog=$(new_dialog "$main")
+  ui set-text "$dialog" 1012 pat.kowalski
+  shot register-admin "$dialog"
+  ui click "$dialog" 1
+  ui wait-gone "$dialog"
+  ui click "$main" 1022
+  dialog=$(new_dialog "$main")
+  click_at "$dialog" "$(( $(ui rect "$dialog" | cut -d' ' -f3) - 40 ))" 45
+  shot unregister-admin "$dialog"
+  xdotool key Escape
+  ui click "$dialog" 2
+  ui wait-gone "$dialog"
+}
+
+scene_credentials() {
+  local dialog
+  ui click "$main" 1007
+  dialog=$(new_dialog "$main")
+  ui set-text "$dialog" 1012 pat.kowalski
+  shot delete-password "$dialog"
+  ui click "$dialog" 2
+  ui wait-gone "$dialog"
+  ui click "$main" 1010
+  dialog=$(new_dialog "$main")
+  ui set-text "$dialog" 1012 pat.kowalski
+  shot delete-cert "$dialog"
+  ui click "$dialog" 2
+  ui wait-gone "$dialog"
+}
+
+scene_wellknown() {
+  local dialog
+  ui click "$main" 1023
+  dialog=$(new_dialog "$main")
+  ui set-text "$dialog" 1012 svc_backup
+  shot wellknown-register "$dialog"
+  ui click "$dialog" 2
+  ui wait-gone "$dialog"
+  ui click "$main" 1024
+  dialog=$(new_dialog "$main")
+  shot wellknown-unregister "$dialog"
+  ui click "$dialog" 2
+  ui wait-gone "$dialog"
+}
+
+scene_batch() {
+  local open batch box
+  ui click "$main" 1026
+  open=$(new_dialog "$main")
+  ui file-dialog "$open" "$users_csv"
+  batch=$(new_dialog "$main" "$open")
+  shot batch "$batch"
+  # The logon product refuses the row: its code box, then the run's own box.
+  force ovginaif SetWinLogonPassword 4294967286
+  ui click "$batch" 1001
+  box=$(ui wait-msgbox "$pid" ParvionManager 20000)
+  shot batch-code-box "$box"
+  ui answer "$box" ok
+  ui wait-gone "$box"
+  box=$(ui wait-msgbox "$pid" ParvionManager 20000)
+  shot batch-failure "$box"
+  ui answer "$box" cancel
+  ui wait-gone "$box"
+  unforce
+  ui click "$batch" 1000
+  ui wait-gone "$batch"
+  # A file without a single user row.
+  ui click "$main" 1026
+  open=$(new_dialog "$main")
+  ui file-dialog "$open" "$empty_csv"
+  ui wait-gone "$open"
+  shot main-wrong-format "$main"
+}
+
+scene_export() {
+  local save box
+  ui click "$main" 1038
+  save=$(new_dialog "$main")
+  shot export-save "$save"
+  ui file-dialog "$save" 'C:\config.reg'
+  box=$(ui wait-msgbox "$pid" ParvionManager 30000)
+  shot export-done "$box"
+  ui answer "$box" ok
+  ui wait-gone "$box"
+}
+
+scene_filemgr() {
+  local fm editor
+  ui click "$main" 1017
+  fm=$(new_dialog "$main")
+  ui list-select "$fm" 28002 0
+  shot filemgr "$fm"
+  # A right-click on a row opens the contents editor on that journal.
+  ui list-rclick "$fm" 28002 0
+  editor=$(new_dialog "$main" "$fm")
+  shot editor "$editor"
+  ui click "$editor" 2
+  ui wait-gone "$editor"
+  ui click "$fm" 1
+  ui wait-gone "$fm"
+}
+
+scene_closing() {
+  local box
+  ui click "$main" 1
+  box=$(ui wait-msgbox "$pid" ParvionManager 20000)
+  shot version-prompt "$box"
+  ui answer "$box" no
+  ui wait-exit "$pid" 20000 >/dev/null
+  # A gate that is cancelled ends the program with its message.
+  start_manager
+  local gate
+  gate=$(new_dialog)
+  ui click "$gate" 2
+  box=$(ui wait-msgbox "$pid" ParvionManager 20000)
+  shot msg-gate-failed "$box"
+  ui answer "$box" ok
+  ui wait-exit "$pid" 20000 >/dev/null
+}
+
+SCENES="gate main admins credentials wellknown batch export filemgr closing"
+
+for lang in en ja; do
+  lang_env=()
+  unix_env=()
+  use_tahoma "$([ $lang = ja ] && echo no || echo yes)"
+  if [ $lang = ja ]; then
+    lang_env=(--env LANG=ja_JP.UTF-8 --env LC_ALL=ja_JP.UTF-8)
+    unix_env=(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
+  fi
+  # Each round starts from the sample's administrators: the admins scene adds one.
+  wine reg delete 'HKLM\Software\Oravel\ParvionManager\AdminUsers' /v 1 /f >/dev/null 2>&1 || true
+  for scene in $SCENES; do
+    "scene_$scene"
+    [ "$scene" = "$only" ] && break
+  done
+  if [ "$scene" = "$only" ]; then ui kill "$pid" >/dev/null; fi
+done
