@@ -99,3 +99,4 @@ constexpr unsigned IDS_USER_DELETED_FROM_LIST = 648;
 constexpr unsigned IDS_CONFIRM_DELETE_ALL = 649;
 constexpr unsigned IDS_ALL_DELETED_FROM_LIST = 650;
 constexpr unsigned IDS_CANT_WRITE_LIST = 651;
+constexpr unsigned IDS_CANT_READ_LIST = 700;
