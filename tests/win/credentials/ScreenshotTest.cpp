@@ -91,7 +91,7 @@ TEST(Screenshots, DISABLED_CredentialDialogs) {
 
     dialog = manager.Open(1024, ja ? L"WellKnownUser の登録解除" : L"Unregister Well Known User");
     ASSERT_TRUE(dialog);
-    credtest::SelectCombo(dialog, 1037, 1, true);
+    ASSERT_TRUE(credtest::SelectCombo(dialog, 1037, 1, true));
     Sleep(200);
     Shoot(dialog, "unregister-wellknown");
     ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();

@@ -225,11 +225,14 @@ TEST_F(WellKnownUsers, AListThatCannotBeWrittenIsNotReportedDeleted) {
     HWND dialog = manager.Open(kUnregisterCommand, L"Unregister Well Known User");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(Shown(dialog).size(), 9u);  // the defaults stand in for a missing key
-    credtest::SelectCombo(dialog, kList, 0, true);
+    ASSERT_TRUE(credtest::SelectCombo(dialog, kList, 0, true));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kDelete, L"Delete"));
     ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"User on the shown list is deleted"));
     ASSERT_TRUE(uidriver::Click(dialog, IDOK)) << uidriver::LastError();
+    HWND box = uidriver::WaitMessageBox(manager.Pid(), credtest::kCaption);
+    ASSERT_TRUE(box) << uidriver::LastError();
+    EXPECT_TRUE(uidriver::MessageBoxHasIcon(box));  // a warning
     EXPECT_EQ(manager.AnswerBox(IDOK), L"Can't write the Well Known User list. It stays as it was.");
     EXPECT_TRUE(manager.WaitMainStatus(L"Well Known User deletion is canceled"));
 }
