@@ -83,12 +83,6 @@ INT_PTR Dialog::DoModal() {
 
 void Dialog::End(INT_PTR result) { EndDialog(hwnd_, result); }
 
-int Dialog::RadioIndex(int first, int last) const {
-    for (int id = first; id <= last; ++id)
-        if (IsChecked(id)) return id - first;
-    return -1;
-}
-
 void Dialog::SetRadioIndex(int first, int last, int index) {
     for (int id = first; id <= last; ++id) SetChecked(id, id - first == index);
 }

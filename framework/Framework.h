@@ -91,8 +91,7 @@ public:
     void FocusItem(int id) { SetFocus(Item(id)); }
     bool IsChecked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
     void SetChecked(int id, bool on) { CheckDlgButton(hwnd_, id, on ? BST_CHECKED : BST_UNCHECKED); }
-    // Index of the checked button in the radio group [first, last], or -1.
-    int RadioIndex(int first, int last) const;
+    // Checks button `index` of the radio group [first, last] (-1: none).
     void SetRadioIndex(int first, int last, int index);
 
     // Sets a status line and repaints it at once, so that it shows while the

@@ -1,13 +1,14 @@
 #pragma once
 // The administrator gate and the dialogs that add and remove administrators.
 #include "Framework.h"
+#include "credentials/RuleFieldDialog.h"
 
 #include <string>
 
 // What the authentication and registration dialogs share: a typed user name
 // checked as it is typed, the device it is authenticated with, and the
 // device's status texts.
-class CAdminNameDlg : public fw::Dialog {
+class CAdminNameDlg : public CRuleFieldDialog {
 public:
     // The device the administrator authenticated with (or chose last).
     int Device() const { return device_; }
@@ -31,10 +32,8 @@ protected:
 private:
     void OnSelectDevice();
     void OnNameChanged();
-    void RejectName(UINT stringId);
 
     int device_ = 0;
-    bool emptyingField_ = false;
 };
 
 // The administrator gate (template 130). OK: a registered administrator

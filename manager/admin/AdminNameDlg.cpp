@@ -9,9 +9,9 @@
 
 using namespace admin;
 
-CAdminNameDlg::CAdminNameDlg(UINT templateId, HWND parent) : fw::Dialog(templateId, parent) {
+CAdminNameDlg::CAdminNameDlg(UINT templateId, HWND parent) : CRuleFieldDialog(templateId, parent) {
     OnClicked(IDC_SELECT_DEVICE, [this] { OnSelectDevice(); });
-    OnCommand(IDC_USER_NAME, EN_CHANGE, [this] { OnNameChanged(); });
+    OnFieldChange(IDC_USER_NAME, [this] { OnNameChanged(); });
 }
 
 std::wstring CAdminNameDlg::TypedName() const {
@@ -50,23 +50,9 @@ void CAdminNameDlg::OnSelectDevice() {
 }
 
 void CAdminNameDlg::OnNameChanged() {
-    if (emptyingField_) return;
+    // The field as typed, blanks and all: blanks only still read as a name here
+    // and become empty when OK takes the name.
     const std::wstring text = ItemText(IDC_USER_NAME);
-    switch (credentials::CheckUserName(credentials::View(text), credentials::SystemText())) {
-    case credentials::kRuleOk: Status(IDS_CLICK_OK); break;
-    case credentials::kRuleEmpty: Status(IDS_ENTER_USER_NAME); break;
-    case credentials::kRuleTooLong: RejectName(IDS_TOO_LONG); break;
-    case credentials::kRuleForbidden: RejectName(IDS_ILLEGAL_CHARACTER); break;
-    default: ClearStatus(); break;
-    }
-}
-
-void CAdminNameDlg::RejectName(UINT stringId) {
-    // Emptying the field notifies a change again; that one must not replace
-    // the reason with "Please enter User Name".
-    emptyingField_ = true;
-    SetItemText(IDC_USER_NAME, fw::String());
-    emptyingField_ = false;
-    Status(stringId);
-    FocusItem(IDC_USER_NAME);
+    ShowRule(IDC_STATUS_LINE, IDC_USER_NAME, credentials::CheckUserName(credentials::View(text), credentials::SystemText()),
+             {IDS_CLICK_OK, IDS_ENTER_USER_NAME, IDS_TOO_LONG, IDS_ILLEGAL_CHARACTER});
 }

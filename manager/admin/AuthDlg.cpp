@@ -11,10 +11,8 @@ CAuthDlg::CAuthDlg(HWND parent) : CAdminNameDlg(IDD_AUTH, parent) {}
 BOOL CAuthDlg::OnInitDialog() {
     owner_ = Handle();
     ClearStatus();
-    if (!OfferRegistration()) {
-        End(IDCANCEL);
-        return TRUE;
-    }
+    // Declined, the gate ends unused; the start-up steps below run all the same.
+    if (!OfferRegistration()) End(IDCANCEL);
     // The main dialog is still hidden: this is the first window the user sees.
     CenterOnPrimaryScreen();
     SetForegroundWindow(Handle());

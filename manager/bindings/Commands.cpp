@@ -29,7 +29,12 @@ bool IsDomainMember() {
 }
 
 UINT RunSelectDevice(CommandContext& ctx) {
-    return results::MainSelectDeviceStatusId(COVGinaIF().SelectDevice(ctx.owner, &ctx.currentDevice));
+    // Into a copy: only a completed selection changes the current device,
+    // whatever a library that answers otherwise left behind.
+    int chosen = ctx.currentDevice;
+    const int result = COVGinaIF().SelectDevice(ctx.owner, &chosen);
+    if (result == 0) ctx.currentDevice = chosen;
+    return results::MainSelectDeviceStatusId(result);
 }
 
 UINT RunDeviceDetectConfig(CommandContext& ctx) {

@@ -146,9 +146,12 @@ int GetDomainMembership(wchar_t* name) {
                                                    : static_cast<POLICY_PRIMARY_DOMAIN_INFO*>(answer)->Name;
         PSID sid = dns ? static_cast<POLICY_DNS_DOMAIN_INFO*>(answer)->Sid
                        : static_cast<POLICY_PRIMARY_DOMAIN_INFO*>(answer)->Sid;
-        if (domainName.Buffer)
+        const bool named = domainName.Buffer && domainName.Length > 0;
+        if (named)
             CopyOut(std::wstring(domainName.Buffer, domainName.Length / sizeof(wchar_t)), name, kDomainNameChars);
-        member = sid != nullptr ? 1 : 0;
+        // A domain without a name cannot be offered or asked for: no domain
+        // (Wine answers this way on every machine).
+        member = sid != nullptr && named ? 1 : 0;
         LsaFreeMemory(answer);
     }
     LsaClose(policy);

@@ -28,8 +28,8 @@ fw::String LocalEntryText();
 int IsDomainController();
 // User and domain of the last interactive logon; both kLastLogonChars, emptied first.
 void GetLastLogonUser(wchar_t* user, wchar_t* domain);
-// Nonzero when the computer is a member of a domain. name: kDomainNameChars,
-// receives the domain (or workgroup) name when Windows reports one.
+// Nonzero when the computer is a member of a domain that has a name. name:
+// kDomainNameChars, receives the domain (or workgroup) name when Windows reports one.
 int GetDomainMembership(wchar_t* name);
 // 0 on success, else the network-management status code. A domain that begins
 // with this computer's name means the local account; any other domain goes to

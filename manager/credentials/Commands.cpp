@@ -15,7 +15,7 @@ UINT RunSetPassword(CommandContext& ctx) {
 }
 
 UINT RunDeleteProfile(CommandContext& ctx) {
-    return CDelProfileDlg(ctx.owner, ctx.currentDevice).DoModal() == IDOK ? IDS_PROFILE_DELETED
+    return CDelProfileDlg(ctx.owner).DoModal() == IDOK ? IDS_PROFILE_DELETED
                                                                            : IDS_DELETE_PROFILE_CANCELED;
 }
 

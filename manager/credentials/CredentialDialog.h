@@ -1,33 +1,27 @@
 #pragma once
 // What the credential dialogs share: the rule feedback of their name and
-// password fields, trimmed names, and fields emptied without the change
-// handlers answering the emptying as if it were typed.
+// password fields in their own texts, trimmed names, and secrets read for wiping.
 #include "CredentialIds.h"
-#include "Framework.h"
+#include "RuleFieldDialog.h"
 
 #include <string>
 
-class CCredentialDialog : public fw::Dialog {
+class CCredentialDialog : public CRuleFieldDialog {
 public:
-    using fw::Dialog::Dialog;
+    using CRuleFieldDialog::CRuleFieldDialog;
 
 protected:
-    // Runs `check` whenever field `id` changes (typed or set).
-    void OnFieldChange(int id, std::function<void()> check);
-
     // Shows a rule result for field `id`: `okText` for 0, `emptyText` for -1;
     // too long and forbidden characters empty the field and take the focus back.
-    void ShowRule(int id, int result, UINT okText, UINT emptyText);
+    void ShowRule(int id, int result, UINT okText, UINT emptyText) {
+        CRuleFieldDialog::ShowRule(IDC_CRED_STATUS, id, result,
+                                   {okText, emptyText, IDS_DATA_TOO_LONG, IDS_ILLEGAL_CHARACTER});
+    }
 
     // The field's text without leading and trailing blanks.
     std::wstring TrimmedItem(int id) const;
     // A field that held a password, read into a string the caller wipes.
     std::wstring SecretItem(int id) const;
-    // Empties a field quietly: its change handler does not run.
-    void ClearItem(int id);
 
     void Status(UINT stringId) { SetStatus(IDC_CRED_STATUS, stringId); }
-
-private:
-    bool quiet_ = false;
 };

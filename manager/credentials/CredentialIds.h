@@ -99,6 +99,7 @@ constexpr unsigned IDS_USER_DELETED_FROM_LIST = 648;
 constexpr unsigned IDS_CONFIRM_DELETE_ALL = 649;
 constexpr unsigned IDS_ALL_DELETED_FROM_LIST = 650;
 constexpr unsigned IDS_CANT_WRITE_LIST = 651;
+constexpr unsigned IDS_CANT_READ_LIST = 700;
 
 // The unattended batch run's progress window and the texts added to batch runs.
 constexpr unsigned IDD_BATCH_PROGRESS = 170;

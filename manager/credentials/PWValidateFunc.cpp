@@ -6,7 +6,7 @@
 #include "ResultCodes.h"
 #include "SystemText.h"
 #include "WinLogonEnv.h"
-#include "shell/MainDlg.h"
+#include "shell/ProcessValues.h"
 #include "shell/Settings.h"
 
 #include <commdlg.h>

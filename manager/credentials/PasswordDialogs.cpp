@@ -7,7 +7,7 @@
 #include "Rules.h"
 #include "WinLogonEnv.h"
 #include "admin/AdminUserAccess.h"
-#include "shell/MainDlg.h"
+#include "shell/ProcessValues.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void CDelPasswordDlg::OnDelete() {
 
 // ---------------------------------------------------------------- Delete Certificate & Private Key
 
-CDelProfileDlg::CDelProfileDlg(HWND parent, int device) : CCredentialDialog(IDD_DEL_PROFILE, parent), device_(device) {
+CDelProfileDlg::CDelProfileDlg(HWND parent) : CCredentialDialog(IDD_DEL_PROFILE, parent) {
     OnFieldChange(IDC_CRED_USER, [this] {
         ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_CLICK_DELETE,
                  IDS_ENTER_USER_NAME);

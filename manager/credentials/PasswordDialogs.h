@@ -30,14 +30,12 @@ private:
 
 class CDelProfileDlg : public CCredentialDialog {
 public:
-    CDelProfileDlg(HWND parent, int device);
+    explicit CDelProfileDlg(HWND parent);
 
 private:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnDelete();
-
-    int device_;  // kept for the certificate provider; the deletions name only the user
 };
 
 // A pre-check of the stored password: 0 stored, -20 none stored yet, other

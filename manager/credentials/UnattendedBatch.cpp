@@ -9,7 +9,7 @@
 #include "UnattendedRun.h"
 #include "WinLogonEnv.h"
 #include "shell/Commands.h"
-#include "shell/MainDlg.h"
+#include "shell/ProcessValues.h"
 #include "shell/Rights.h"
 
 #include <commctrl.h>

@@ -54,7 +54,13 @@ void CRegWellKnownUser::OnOK() {
         return;
     }
     Status(IDS_REGISTERING);
-    const std::wstring text = ListWithName(ReadWellKnownUsers(), name);
+    std::wstring stored;
+    if (ReadWellKnownUsersWhole(stored) == StoredList::kUnreadable) {
+        Message(IDS_CANT_READ_LIST, MB_ICONEXCLAMATION | MB_OK);
+        Status(IDS_CANT_REGISTER);
+        return;
+    }
+    const std::wstring text = ListWithName(stored, name);
     if (text.size() > wellknown::kMaxListChars || !WriteWellKnownUsers(text)) {
         Status(IDS_CANT_REGISTER);
         return;
@@ -74,10 +80,17 @@ CUnregWellKnownUser::CUnregWellKnownUser(HWND parent) : CCredentialDialog(IDD_UN
 }
 
 BOOL CUnregWellKnownUser::OnInitDialog() {
+    std::wstring stored;
+    if (ReadWellKnownUsersWhole(stored) == StoredList::kUnreadable) {
+        // OK would store the shown list in place of one nobody has seen.
+        Message(IDS_CANT_READ_LIST, MB_ICONEXCLAMATION | MB_OK);
+        End(IDCANCEL);
+        return TRUE;
+    }
     HWND list = Item(IDC_WK_LIST);
     // Inserted at the end rather than added: the box sorts what is added, and
     // the list is shown in the order the logon product keeps it.
-    for (const auto& name : wellknown::SplitList(credentials::View(ReadWellKnownUsers())))
+    for (const auto& name : wellknown::SplitList(credentials::View(stored)))
         SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(credentials::Wide(name).c_str()));
     Status(IDS_SELECT_USER_TO_DELETE);
@@ -106,7 +119,7 @@ void CUnregWellKnownUser::OnDeleteButton() {
         return;
     }
     EnableItem(IDOK, false);
-    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO) != IDYES) return;
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     Status(IDS_ALL_DELETED_FROM_LIST);
     EnableItem(IDOK, true);

@@ -25,6 +25,31 @@ std::wstring ReadWellKnownUsers() {
     return Wide(wellknown::ListFromValueData(data.data(), size));
 }
 
+StoredList ReadWellKnownUsersWhole(std::wstring& text) {
+    text = Wide(wellknown::kDefaultList);
+    RegKey key(OpenSettingsKey(kLogonProductKey));
+    if (!key) return StoredList::kDefault;
+    DWORD type = 0, size = 0;
+    LONG status = RegQueryValueExW(key.get(), kListValue, nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND || (status == ERROR_SUCCESS && type != REG_SZ)) return StoredList::kDefault;
+    // The value may grow between asking its size and reading it: ask again.
+    for (int attempt = 0; status == ERROR_SUCCESS && attempt < 4; ++attempt) {
+        std::vector<unsigned char> data(size + sizeof(wchar_t));
+        size = static_cast<DWORD>(data.size());
+        status = RegQueryValueExW(key.get(), kListValue, nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            status = ERROR_SUCCESS;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) break;
+        if (type != REG_SZ) return StoredList::kDefault;
+        text = Wide(wellknown::ListFromValueData(data.data(), size));
+        return StoredList::kStored;
+    }
+    text.clear();
+    return StoredList::kUnreadable;
+}
+
 int WriteWellKnownUsers(const std::wstring& text) {
     RegKey key(OpenSettingsKeyForWrite(kLogonProductKey));
     if (!key) return 0;

@@ -1,5 +1,7 @@
 #include "ExportFiles.h"
 
+#include "ProductLibrary.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -73,9 +75,9 @@ UINT RuntimeCodePage() {
 std::string Narrow(std::wstring_view text, UINT codePage) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const int bytes = WideToCodePage(codePage, text.data(), length, nullptr, 0);
     std::string out(bytes > 0 ? bytes : 0, '\0');
-    if (bytes > 0) WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
+    if (bytes > 0) WideToCodePage(codePage, text.data(), length, out.data(), bytes);
     return out;
 }
 

@@ -19,7 +19,8 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 // 932); the ANSI code page when the locale names none.
 UINT RuntimeCodePage();
 
-// Wide text in a code page; characters it lacks become its default character.
+// Wide text in a code page; characters it lacks become its default character
+// (no best fit: a look-alike would name another account in a policy).
 std::string Narrow(std::wstring_view text, UINT codePage);
 
 } // namespace exportfiles

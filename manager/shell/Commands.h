@@ -7,8 +7,6 @@
 struct CommandContext {
     HWND owner = nullptr;     // the main dialog: owner of every window the command opens
     int currentDevice = 0;    // device number of the administrator who passed the gate
-    // Sets the main dialog's status line at once (progress while a command runs).
-    void (*setStatus)(HWND owner, const wchar_t* text) = nullptr;
 };
 
 // Start-up (product bindings and Windows logon environment).

@@ -6,26 +6,16 @@
 
 #include <shlobj.h>
 
-wchar_t g_targetName[261] = L"";
-int g_domainMember = 0;
-
 namespace {
 
 constexpr UINT IDS_AUTH_FAILED = 179;     // "Can't continue due to admin authentication failure    "
 constexpr UINT IDS_RAISE_VERSION = 182;   // "Is it OK to increment policy template version number?    "
-
-void SetMainStatus(HWND owner, const wchar_t* text) {
-    HWND status = GetDlgItem(owner, IDC_STATUS);
-    SetWindowTextW(status, text);
-    UpdateWindow(status);
-}
 
 } // namespace
 
 CManagementToolDlg::CManagementToolDlg()
     : fw::Dialog(IDD_MAIN),
       icon_(LoadIconW(fw::Module::Current().Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
-    ctx_.setStatus = SetMainStatus;
 
     OnClicked(IDC_DELETE_PASSWORD, [this] { Run(RunDeletePassword, false); });
     OnClicked(IDC_BATCH_SET_PASSWORD, [this] { Run(RunBatchSetPassword, true); });

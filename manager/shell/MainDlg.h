@@ -1,6 +1,7 @@
 #pragma once
 #include "Commands.h"
 #include "Framework.h"
+#include "ProcessValues.h"
 
 // Control ids of the main dialog (template 102).
 enum MainDlgIds {
@@ -29,10 +30,6 @@ enum MainDlgIds {
 };
 
 constexpr UINT IDM_ABOUTBOX = 0x0010;
-
-// Process-wide values prepared at start-up.
-extern wchar_t g_targetName[261];   // "Windows Logon"
-extern int g_domainMember;          // 1 in a domain, 0 in a workgroup
 
 class CManagementToolDlg : public fw::Dialog {
 public:

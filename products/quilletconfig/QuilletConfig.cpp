@@ -3,6 +3,7 @@
 //
 // Test controls, below HKLM\Software\ParvionStandIn:
 //   QuilletConfig\CloseAtOnce = 1   CFG_Start returns at once, without a window
+// Built with PV_CFG_STDCALL, CFG_Start is __stdcall (exported undecorated).
 // Every call is logged to the stand-ins' call log (value LogFile, else
 // %TEMP%\ParvionStandIn.log) as: QuilletConfig!CFG_Start(1, 1) = 0
 #include <windows.h>
@@ -95,7 +96,13 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-extern "C" int CFG_Start(int first, int second) {
+#ifdef PV_CFG_STDCALL
+#define PV_CFG_CONVENTION __stdcall  // the callee removes the two arguments
+#else
+#define PV_CFG_CONVENTION
+#endif
+
+extern "C" int PV_CFG_CONVENTION CFG_Start(int first, int second) {
     Log("QuilletConfig!CFG_Start(" + std::to_string(first) + ", " + std::to_string(second) + ") = 0");
     DWORD closeAtOnce = 0;
     if (ReadStandIn("QuilletConfig", "CloseAtOnce", REG_DWORD, &closeAtOnce, sizeof closeAtOnce) && closeAtOnce == 1)

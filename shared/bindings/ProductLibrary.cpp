@@ -21,10 +21,18 @@ ProductLibrary::ProductLibrary(const char* fileName) {
     module_ = LoadLibraryA(fileName);
 }
 
+int WideToCodePage(UINT codePage, const wchar_t* text, int length, char* out, int size) {
+    const int bytes = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, length, out, size, nullptr, nullptr);
+    // UTF-8 and a few others refuse the flag; they have no best fit to avoid.
+    if (bytes == 0 && GetLastError() == ERROR_INVALID_FLAGS)
+        return WideCharToMultiByte(codePage, 0, text, length, out, size, nullptr, nullptr);
+    return bytes;
+}
+
 bool ToAnsi(const wchar_t* text, char* buffer, int size) {
     buffer[0] = '\0';
     if (!text || !*text) return true;
-    if (WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, size, nullptr, nullptr) == 0) {
+    if (WideToCodePage(CP_ACP, text, -1, buffer, size) == 0) {
         buffer[0] = '\0';
         return false;
     }

@@ -30,6 +30,11 @@ private:
     HMODULE module_ = nullptr;
 };
 
+// WideCharToMultiByte without the best-fit mapping: a character that the code
+// page lacks becomes its default character ("?"), never a look-alike that names
+// something else ("Ąnna" is not "Anna"). Same arguments and result.
+int WideToCodePage(UINT codePage, const wchar_t* text, int length, char* out, int size);
+
 // Converts `text` (null reads as empty) into `size` bytes of the system ANSI
 // code page with its terminator. False, with an empty buffer, when it does not
 // fit: the libraries' buffers are fixed, and a cut name or password would act

@@ -11,7 +11,10 @@ namespace uidriver {
 namespace {
 
 constexpr DWORD kPoll = 50;          // ms between looks for a window
-constexpr UINT kSendTimeout = 5000;  // ms a hung target may keep a synchronous message
+// How long a synchronous message may wait for its target: a target that is
+// merely busy (a loaded machine, a command still running) is waited for as
+// long as the tests wait for anything, never given up on sooner.
+constexpr UINT kSendTimeout = 15000;  // ms, as long as the tests wait for a window
 
 thread_local std::wstring g_error;
 
@@ -166,7 +169,7 @@ bool SetItemState(HWND list, int item, UINT state, UINT mask) {
     if (!remote.Write(0, &lv, sizeof lv)) return Fail(L"cannot write into the list view's process");
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At(0)),
-                             SMTO_ABORTIFHUNG, kSendTimeout, &result) || !result)
+                             SMTO_NORMAL, kSendTimeout, &result) || !result)
         return Fail(L"LVM_SETITEMSTATE failed for item " + std::to_wstring(item));
     return true;
 }
@@ -261,10 +264,10 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
 std::wstring Text(HWND window) {
     if (!window) return {};
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout, &length)) return {};
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeout, &length)) return {};
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
                              kSendTimeout, &copied))
         return {};
     text.resize(std::min<size_t>(copied, length));
@@ -310,7 +313,7 @@ bool SetItemText(HWND dialog, int id, const std::wstring& text) {
     HWND item = GetDlgItem(dialog, id);
     if (!item) return Fail(L"window " + Hex(dialog) + L" has no control " + std::to_wstring(id));
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
                              kSendTimeout, &result) || !result)
         return Fail(L"WM_SETTEXT failed on control " + std::to_wstring(id));
     return true;
@@ -329,6 +332,17 @@ std::vector<int> MessageBoxButtons(HWND box) {
     return ids;
 }
 
+bool MessageBoxHasIcon(HWND box) {
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || ClassName(c) != L"Static" ||
+            (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            continue;
+        DWORD_PTR icon = 0;
+        if (SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_NORMAL, kSendTimeout, &icon) && icon) return true;
+    }
+    return false;
+}
+
 bool SysCommand(HWND window, WPARAM command) {
     if (!PostMessageW(window, WM_SYSCOMMAND, command, 0)) return Fail(L"cannot post to window " + Hex(window));
     return true;
@@ -342,7 +356,7 @@ bool FillFileDialog(HWND dialog, const std::wstring& path) {
     if (!edit) edit = FindWindowExW(comboEx ? comboEx : dialog, nullptr, L"Edit", nullptr);
     if (!edit) return Fail(L"file dialog " + Hex(dialog) + L" has no file name field");
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG,
+    if (!SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL,
                              kSendTimeout, &result))
         return Fail(L"cannot set the file name");
     return Click(dialog, IDOK);
@@ -352,7 +366,7 @@ int ListCount(HWND dialog, int id) {
     HWND list = ListView(dialog, id);
     if (!list) return -1;
     DWORD_PTR count = 0;
-    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout, &count)) {
+    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kSendTimeout, &count)) {
         Fail(L"LVM_GETITEMCOUNT failed");
         return -1;
     }
@@ -376,7 +390,7 @@ std::wstring ListItemText(HWND dialog, int id, int item, int subItem) {
     wchar_t text[kChars] = {};
     if (!remote.Write(0, &lv, sizeof lv) ||
         !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At(0)),
-                             SMTO_ABORTIFHUNG, kSendTimeout, &length) ||
+                             SMTO_NORMAL, kSendTimeout, &length) ||
         !remote.Read(sizeof(LVITEMW), text, sizeof text)) {
         Fail(L"cannot read item " + std::to_wstring(item) + L" of the list view");
         return {};
@@ -400,10 +414,19 @@ std::vector<int> ListSelected(HWND dialog, int id) {
     std::vector<int> selected;
     HWND list = ListView(dialog, id);
     if (!list) return selected;
+    if (ClassName(list) == L"ComboBox") {
+        // A combo box has one selection at most, and no list view messages.
+        DWORD_PTR current = 0;
+        if (!SendMessageTimeoutW(list, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeout, &current))
+            Fail(L"CB_GETCURSEL failed");
+        else if (static_cast<int>(current) >= 0)
+            selected.push_back(static_cast<int>(current));
+        return selected;
+    }
     for (int item = -1;;) {
         DWORD_PTR next = 0;
-        if (!SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED, SMTO_ABORTIFHUNG,
-                                 kSendTimeout, &next) || static_cast<int>(next) < 0)
+        if (!SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED, SMTO_NORMAL,
+                                 kSendTimeout, &next) || static_cast<int>(next) <= item)
             break;
         item = static_cast<int>(next);
         selected.push_back(item);

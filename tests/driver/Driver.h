@@ -76,6 +76,8 @@ bool SetItemText(HWND dialog, int id, const std::wstring& text);
 bool Answer(HWND box, int buttonId);
 // Visible standard buttons (IDOK ... IDCONTINUE) of a message box, in id order.
 std::vector<int> MessageBoxButtons(HWND box);
+// Whether a message box shows an icon (a visible icon control that holds one).
+bool MessageBoxHasIcon(HWND box);
 // Posts WM_SYSCOMMAND (SC_CLOSE, or an item that the program added to its system menu).
 bool SysCommand(HWND window, WPARAM command);
 

@@ -21,7 +21,8 @@ bool IsLocalDomain(std::u16string_view domain, std::u16string_view computerName,
 
 Choices ChooseDomainEntries(const Environment& env, SameText same) {
     Choices choices;
-    if (!env.domainMember) {
+    // A domain with no name is no domain: an empty entry would name no account.
+    if (!env.domainMember || env.domainName.empty()) {
         choices.entries.push_back(env.localEntry);
         choices.selected = 0;
         choices.enabled = false;

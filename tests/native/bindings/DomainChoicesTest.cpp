@@ -31,6 +31,17 @@ TEST(ChooseDomainEntries, WorkgroupOffersOnlyTheLocalEntryDisabled) {
     EXPECT_FALSE(choices.enabled);
 }
 
+TEST(ChooseDomainEntries, ADomainWithoutANameIsNoDomain) {
+    for (bool controller : {false, true}) {
+        Environment env = Member(u"", controller);
+        env.domainName = u"";
+        const Choices choices = ChooseDomainEntries(env);
+        EXPECT_EQ(choices.entries, Entries{u"WS01 (this computer)"});
+        EXPECT_EQ(choices.selected, 0);
+        EXPECT_FALSE(choices.enabled);
+    }
+}
+
 TEST(ChooseDomainEntries, MemberWorkstationPrefersTheLastLogonDomain) {
     struct Case { std::u16string lastLogon; int selected; };
     const Case cases[] = {

@@ -5,6 +5,7 @@
 #include "Driver.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <memory>
 #include <string>
@@ -92,6 +93,52 @@ std::string ReadLog(const std::wstring& path) {
     while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
+}
+
+constexpr const wchar_t* kStandIn = L"Software\\ParvionStandIn";
+
+// Forces a result of a stand-in export (and what it writes through its out pointer).
+void Force(const wchar_t* library, const wchar_t* exportName, int result) {
+    const std::wstring key = std::wstring(kStandIn) + L"\\Force\\" + library;
+    const DWORD value = static_cast<DWORD>(result);
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), exportName, REG_DWORD, &value, sizeof value);
+}
+void Unforce(const wchar_t* library, const wchar_t* exportName) {
+    const std::wstring key = std::wstring(kStandIn) + L"\\Force\\" + library;
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), exportName);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), (std::wstring(exportName) + L".Out").c_str());
+}
+void ForceOut(const wchar_t* library, const wchar_t* exportName, int result, int out) {
+    Force(library, exportName, result);
+    const std::wstring key = std::wstring(kStandIn) + L"\\Force\\" + library;
+    const DWORD value = static_cast<DWORD>(out);
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), (std::wstring(exportName) + L".Out").c_str(), REG_DWORD, &value,
+                    sizeof value);
+}
+void SetStandInText(const wchar_t* name, const std::wstring& text) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kStandIn, name, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+void SetStandInDword(const wchar_t* name, DWORD value) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kStandIn, name, REG_DWORD, &value, sizeof value);
+}
+void ResetStandIn() {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStandIn);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kStandIn);
+}
+
+// Lines of `log` that contain `part`.
+std::vector<std::string> LogLines(const std::string& log, const std::string& part) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find(part) != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 class AdminE2E : public ::testing::Test {
@@ -192,19 +239,219 @@ protected:
         return out;
     }
 
+    // The stand-ins' call log in a file of this test's own; the stand-ins' store starts empty.
+    void UseCallLog() {
+        ResetStandIn();
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, temp);
+        log_ = std::wstring(temp) + L"admin_e2e_device_calls.log";
+        DeleteFileW(log_.c_str());
+        SetStandInText(L"LogFile", log_);
+    }
+    std::vector<std::string> Calls(const std::string& part) { return LogLines(ReadLog(log_), part); }
+    // Waits until `part` has been called more than `before` times.
+    bool WaitCalls(const std::string& part, size_t before) {
+        const ULONGLONG deadline = GetTickCount64() + kTimeout;
+        while (Calls(part).size() <= before) {
+            if (GetTickCount64() >= deadline) {
+                ADD_FAILURE() << "no further call of " << part;
+                return false;
+            }
+            Sleep(20);
+        }
+        return true;
+    }
+
+    // What the gate and the registration dialog share, on an open dialog whose
+    // device is 5 of the devices 3 and 5: the texts of Select Device..., a
+    // cancelled selection keeping the device, and the device failures of OK.
+    // Ends with the dialog's OK accepted for `name`.
+    void DevicePaths(HWND dialog, const std::wstring& name) {
+        struct Select {
+            int result;
+            const wchar_t* typed;
+            std::wstring status;
+        };
+        const Select selects[] = {
+            {0, L"", L"Please enter User Name"},
+            {0, name.c_str(), L"Click OK button to start authentication"},
+            {-1, name.c_str(), L"Select Device is canceled."},
+            {-3, name.c_str(), L"Parameter error"},
+            {-9, name.c_str(), L"Unknown error"},
+        };
+        for (const Select& c : selects) {
+            SCOPED_TRACE(c.result);
+            Type(dialog, c.typed);
+            // Writes device 9 whatever it answers: only a completed selection keeps it.
+            ForceOut(L"ovcliif", L"SelectDevice", c.result, c.result == 0 ? 3 : 9);
+            const size_t before = Calls("ovcliif!SelectDevice").size();
+            ASSERT_TRUE(ui::Click(dialog, 1019));
+            ASSERT_TRUE(WaitCalls("ovcliif!SelectDevice", before));
+            WaitText(dialog, kStatus, c.status);
+        }
+        Unforce(L"ovcliif", L"SelectDevice");
+
+        // OK: the device chosen last (3) is detected; unplugged, it fails.
+        SetStandInText(L"Devices", L"5");
+        size_t before = Calls("ovcliif!DetectDevice").size();
+        ASSERT_TRUE(ui::Click(dialog, IDOK));
+        ASSERT_TRUE(WaitCalls("ovcliif!DetectDevice", before));
+        WaitText(dialog, kStatus, L"Can't detect device");
+        EXPECT_NE(Calls("ovcliif!DetectDevice").back().find(", 3) = -1"), std::string::npos)
+            << Calls("ovcliif!DetectDevice").back();
+        SetStandInText(L"Devices", L"3;5");
+
+        Force(L"ovginaif", L"IsUserAuthorized", -10);
+        before = Calls("ovginaif!IsUserAuthorized").size();
+        ASSERT_TRUE(ui::Click(dialog, IDOK));
+        ASSERT_TRUE(WaitCalls("ovginaif!IsUserAuthorized", before));
+        WaitText(dialog, kStatus, L"Failed to authentication");
+        EXPECT_TRUE(IsWindow(dialog));
+        Unforce(L"ovginaif", L"IsUserAuthorized");
+
+        ASSERT_TRUE(ui::Click(dialog, IDOK));
+        ASSERT_TRUE(ui::WaitGone(dialog, kTimeout));
+    }
+
+    // Makes the AdminUsers key readable only (true), or gives it its own
+    // permissions back (false).
+    bool ReadOnlyList(bool readOnly) {
+        const std::wstring listKey = std::wstring(L"Software\\Oravel\\") + kAppName + L"\\AdminUsers";
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, listKey.c_str(), 0, READ_CONTROL | WRITE_DAC, &key) != ERROR_SUCCESS)
+            return false;
+        bool ok = false;
+        if (readOnly) {
+            DWORD size = 0;
+            RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+            savedSecurity_.assign(size, 0);
+            PSECURITY_DESCRIPTOR readOnlySd = nullptr;
+            ok = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, savedSecurity_.data(), &size) == ERROR_SUCCESS &&
+                 ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                      &readOnlySd, nullptr) &&
+                 RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnlySd) == ERROR_SUCCESS;
+            if (readOnlySd) LocalFree(readOnlySd);
+        } else {
+            ok = !savedSecurity_.empty() &&
+                 RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, savedSecurity_.data()) == ERROR_SUCCESS;
+        }
+        RegCloseKey(key);
+        return ok;
+    }
+
     SavedAdminList savedList_;
     ui::Process process_;
+    std::wstring log_;
+    std::vector<BYTE> savedSecurity_;
 };
 
 // ------------------------------------------------------------ the gate
 
 TEST_F(AdminE2E, EmptyListOfferDeclinedEndsTheProgram) {
     ASSERT_TRUE(SetAdministrators({}));
+    UseCallLog();
     Start();
     HWND offer = Box(L"Please register admin. Register now?  ");
     EXPECT_EQ(ui::MessageBoxButtons(offer), (std::vector<int>{IDYES, IDNO}));
     AnswerAndWait(offer, IDNO);
     ExpectGateFailure();
+    // The gate's start-up steps ran all the same: the main dialog's query and the gate's own.
+    EXPECT_EQ(Calls("ovcliif!GetCurrentDevice").size(), 2u) << ReadLog(log_);
+    ResetStandIn();
+}
+
+TEST_F(AdminE2E, DeviceTextsOfTheGateAndTheRegistration) {
+    ASSERT_TRUE(SetAdministrators({L"Alice"}));
+    UseCallLog();
+    SetStandInText(L"Devices", L"3;5");
+    SetStandInDword(L"CurrentDevice", 5);
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(main);
+
+    // The current device as the dialogs find it when they open.
+    struct Opening {
+        int result;
+        std::wstring status;
+    };
+    const Opening openings[] = {{0, L"Please enter User Name"},
+                                {-1, L"Can't detect device"},
+                                {-3, L"Parameter error"},
+                                {-4, L"Unknown error"}};
+    for (const Opening& c : openings) {
+        SCOPED_TRACE(c.result);
+        ForceOut(L"ovcliif", L"GetCurrentDevice", c.result, 5);
+        ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+        HWND regist = Window(kRegistCaption);
+        ASSERT_TRUE(regist);
+        WaitText(regist, kStatus, c.status);
+        ASSERT_TRUE(ui::Click(regist, IDCANCEL));
+        ASSERT_TRUE(ui::WaitGone(regist, kTimeout));
+        ASSERT_TRUE(ui::Click(main, kAuthTest));
+        HWND gate = Window(kAuthCaption);
+        ASSERT_TRUE(gate);
+        WaitText(gate, kStatus, c.status);
+        Unforce(L"ovcliif", L"GetCurrentDevice");
+        Type(gate, L"Alice");
+        ASSERT_TRUE(ui::Click(gate, IDOK));
+        ASSERT_TRUE(ui::WaitGone(gate, kTimeout));
+    }
+
+    {
+        SCOPED_TRACE("gate");
+        ASSERT_TRUE(ui::Click(main, kAuthTest));
+        HWND gate = Window(kAuthCaption);
+        ASSERT_TRUE(gate);
+        DevicePaths(gate, L"Alice");
+    }
+    {
+        SCOPED_TRACE("registration");
+        ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+        HWND regist = Window(kRegistCaption);
+        ASSERT_TRUE(regist);
+        DevicePaths(regist, L"Bob");
+        WaitText(main, kMainStatus, L"Additional admin is registered");
+        EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob"}));
+    }
+    CloseManager(main);
+    ResetStandIn();
+}
+
+TEST_F(AdminE2E, ListThatCannotBeWrittenSaysSo) {
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
+    Start();
+    HWND main = PassGate(L"Alice");
+    ASSERT_TRUE(main);
+
+    // The key is the product installation's: without it nothing is stored.
+    const std::wstring listKey = std::wstring(L"Software\\Oravel\\") + kAppName + L"\\AdminUsers";
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, listKey.c_str()), ERROR_SUCCESS);  // the key with its values
+    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
+    HWND regist = Window(kRegistCaption);
+    Type(regist, L"Carol");
+    ASSERT_TRUE(ui::Click(regist, IDOK));
+    WaitText(regist, kStatus, L"Can't register admin");
+    EXPECT_TRUE(IsWindow(regist));
+    ASSERT_TRUE(ui::Click(regist, IDCANCEL));
+    WaitText(main, kMainStatus, L"Additional admin registration is canceled");
+
+    // Entries that can be read but not deleted: the rewrite stops and says so.
+    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
+    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
+    HWND dlg = Window(kUnregistCaption);
+    ComboSelect(dlg, kList, 1);
+    WaitText(dlg, kStatus, L"Click Delete button");
+    ASSERT_TRUE(ui::Click(dlg, kDelete));
+    WaitText(dlg, kStatus, L"Admin on the shown list is deleted");
+    ASSERT_TRUE(ReadOnlyList(true));
+    ASSERT_TRUE(ui::Click(dlg, IDOK));
+    WaitText(dlg, kStatus, L"Can't delete admin");
+    EXPECT_TRUE(IsWindow(dlg));
+    ASSERT_TRUE(ReadOnlyList(false));
+    EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob"}));
+    ASSERT_TRUE(ui::Click(dlg, IDCANCEL));
+    WaitText(main, kMainStatus, L"Delete admin is canceled");
+    CloseManager(main);
 }
 
 TEST_F(AdminE2E, EntryZeroOfAnotherTypeMeansNoAdministrator) {

@@ -5,6 +5,7 @@
 #include "ProductLibrary.h"
 #include "StandInControl.h"
 #include "WinLogonEnv.h"
+#include "export/ExportFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +357,38 @@ TEST_F(StandInTest, LibraryPlantedInTheCurrentDirectoryIsNotLoaded) {
     DeleteFileW((planted + L"\\ovcliif.dll").c_str());
     DeleteFileW((planted + L"\\ovginaif.dll").c_str());
     RemoveDirectoryW(planted.c_str());
+}
+
+// UTF-16 text that becomes ANSI bytes in a file or a product call: a character
+// the code page lacks becomes "?", never a best-fit look-alike that names
+// another account ("Ąnna" is not "Anna", "Ω" is not "O").
+TEST(AnsiConversion, NoBestFitInEitherCodePage) {
+    struct Case {
+        UINT codePage;
+        const wchar_t* text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {1252, L"\u0104nna", "?nna"},
+        {1252, L"\u03A9", "?"},
+        {1252, L"\u2260", "?"},                     // best fit "="
+        {1252, L"Ren\u00E9e \u00A5", "Ren\xE9" "e \xA5"},  // in the code page: kept
+        {932, L"\u0104nna", "?nna"},
+        {932, L"Ren\u00E9e", "Ren?e"},             // best fit "e"
+        {932, L"\u00A5", "?"},                     // best fit "\"
+        {932, L"\u03A9\uFF71\u65E5", "\x83\xB6\xB1\x93\xFA"},  // in the code page: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.codePage << " " << c.bytes);
+        const int length = static_cast<int>(wcslen(c.text));
+        char out[64] = {};
+        const int n = WideToCodePage(c.codePage, c.text, length, out, sizeof out);
+        EXPECT_EQ(std::string(out, n > 0 ? n : 0), c.bytes);
+        // The template writer's conversion is the same.
+        EXPECT_EQ(exportfiles::Narrow(c.text, c.codePage), c.bytes);
+    }
+    // The product calls' conversion, in the system's own code page.
+    char name[65];
+    ASSERT_TRUE(ToAnsi(L"\u0104nna", name, sizeof name));
+    EXPECT_STREQ(name, "?nna");
 }

@@ -130,6 +130,20 @@ TEST_F(HiddenCommands, SelectDeviceWithEachResult) {
         Force("ovginaif", "SelectDevice", c.result);
         Command(main, kSelectDevice, c.status, "ovginaif!SelectDevice");
     }
+    // Only a completed selection changes the current device: a library that
+    // writes one and answers otherwise leaves it as it was (the next call shows it).
+    for (int result : {-1, -3, -7}) {
+        SCOPED_TRACE(result);
+        Force("ovginaif", "SelectDevice", result);
+        ForceOut("ovginaif", "SelectDevice", 9);
+        Command(main, kSelectDevice, result == -1 ? kSelectCanceled : result == -3 ? kParameterError : L"",
+                "ovginaif!SelectDevice");
+        Command(main, kSelectDevice, result == -1 ? kSelectCanceled : result == -3 ? kParameterError : L"",
+                "ovginaif!SelectDevice");
+        calls = Calls("ovginaif!SelectDevice");
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_NE(calls.back().find(", 5) = "), std::string::npos) << calls.back();
+    }
     Close(main);
 }
 

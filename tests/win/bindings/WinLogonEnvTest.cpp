@@ -127,14 +127,19 @@ TEST(WinLogonEnv, WorkgroupOffersOnlyTheLocalEntryDisabled) {
     EXPECT_FALSE(box.Enabled());
 }
 
-TEST(WinLogonEnv, MemberWithALocalLastLogonSelectsTheLocalEntry) {
+// Wine answers the domain query with a domain identifier but no name. A domain
+// without a name is no domain: an empty entry would name no account, and a
+// local user would read as unknown to the logon product.
+TEST(WinLogonEnv, ADomainWithoutANameIsNoDomain) {
+    wchar_t name[kDomainNameChars] = L"x";
+    EXPECT_EQ(GetDomainMembership(name), 0);
+    EXPECT_STREQ(name, L"x");  // nothing reported, nothing written
+
     ScopedValue last(kLogonUI, L"LastLoggedOnSAMUser");
     last.Set(L".\\bob");
     DomainBox box;
-    FillDomainChoices(box.Parent(), true);
-    const std::vector<std::wstring> entries = box.Entries();
-    ASSERT_EQ(entries.size(), 2u);  // Wine is no domain controller
-    EXPECT_EQ(entries[0], LocalEntryText());
+    FillDomainChoices(box.Parent(), true);  // as the hidden domain radio button leaves it
+    EXPECT_EQ(box.Entries(), std::vector<std::wstring>{LocalEntryText()});
     EXPECT_EQ(box.Selected(), 0);
-    EXPECT_TRUE(box.Enabled());
+    EXPECT_FALSE(box.Enabled());
 }

@@ -227,8 +227,8 @@ std::wstring Manager::AnswerBox(int button) {
     HWND box = uidriver::WaitMessageBox(process_.id, kCaption, kTimeout);
     if (!box) return L"<no box>";
     const std::wstring text = uidriver::MessageBoxText(box);
-    uidriver::Answer(box, button);
-    uidriver::WaitGone(box, kTimeout);
+    if (!uidriver::Answer(box, button) || !uidriver::WaitGone(box, kTimeout))
+        return L"<not answered: " + uidriver::LastError() + L">";
     return text;
 }
 

@@ -79,6 +79,8 @@ TEST(SystemRules, NamesAndPasswordsWithTheSystemsTextHandling) {
     // the logon product as look-alikes or question marks.
     const bool japanese = GetACP() == 932;
     EXPECT_EQ(CPWValidateFunc::CheckUserName(japanese ? L"Jos\u00E9" : L"\u5C71\u7530"), -3);
+    // A C1 control passes the printable test but has no form in 1252 or 932.
+    EXPECT_EQ(CPWValidateFunc::CheckUserName(L"a\u0085b"), -3);
 }
 
 class WellKnownStore : public ::testing::Test {

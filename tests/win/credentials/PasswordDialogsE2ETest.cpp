@@ -27,9 +27,9 @@ protected:
 };
 
 void Type(HWND dialog, const std::wstring& user, const std::wstring& password) {
-    uidriver::SetItemText(dialog, kUser, user);
-    uidriver::SetItemText(dialog, kPassword, password);
-    uidriver::SetItemText(dialog, kPassword2, password);
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, user)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kPassword, password)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kPassword2, password)) << uidriver::LastError();
 }
 
 TEST_F(PasswordDialogs, SetPasswordPreCheckDecidesWhetherTheSetCallIsMade) {
@@ -61,7 +61,7 @@ TEST_F(PasswordDialogs, SetPasswordPreCheckDecidesWhetherTheSetCallIsMade) {
         EXPECT_FALSE(uidriver::IsItemEnabled(dialog, IDOK));
         Type(dialog, L"  taro  ", L"Pa,ss=w\\rd");
         EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Click Set button");
-        uidriver::Click(dialog, kSet);
+        ASSERT_TRUE(uidriver::Click(dialog, kSet)) << uidriver::LastError();
         if (!c.box.empty()) {
             EXPECT_EQ(manager.AnswerBox(IDOK), c.box);
             ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Can't set device password"));
@@ -79,10 +79,10 @@ TEST_F(PasswordDialogs, SetPasswordPreCheckDecidesWhetherTheSetCallIsMade) {
             // Trimmed name, empty reserved text, the target, the password as typed.
             EXPECT_NE(sets[0].find("\"taro\", \"\", \"Windows Logon\""), std::string::npos) << sets[0];
             EXPECT_NE(sets[0].find("\"Pa,ss=w\\rd\") = 0"), std::string::npos) << sets[0];
-            uidriver::Click(dialog, IDOK);
+            ASSERT_TRUE(uidriver::Click(dialog, IDOK)) << uidriver::LastError();
             EXPECT_TRUE(manager.WaitMainStatus(L"Password is set"));
         } else {
-            uidriver::Click(dialog, IDCANCEL);
+            ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
             EXPECT_TRUE(manager.WaitMainStatus(L"Set password is canceled"));
         }
     }
@@ -106,18 +106,18 @@ TEST_F(PasswordDialogs, SetPasswordFieldsFollowTheRules) {
         {kPassword2, L"two", L"Click Set button", L"two"},
     };
     for (const auto& s : steps) {
-        uidriver::SetItemText(dialog, s.field, s.text);
+        ASSERT_TRUE(uidriver::SetItemText(dialog, s.field, s.text)) << uidriver::LastError();
         EXPECT_EQ(uidriver::ItemText(dialog, kStatus), s.status) << s.field;
         EXPECT_EQ(uidriver::ItemText(dialog, s.field), s.left) << s.field;
     }
-    uidriver::Click(dialog, kSet);
+    ASSERT_TRUE(uidriver::Click(dialog, kSet)) << uidriver::LastError();
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Password doesn't match.  Enter again"));
     EXPECT_EQ(uidriver::ItemText(dialog, kPassword), L"");
     EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"taro");
-    uidriver::SetItemText(dialog, kUser, L"   ");
-    uidriver::SetItemText(dialog, kPassword, L"p");
-    uidriver::SetItemText(dialog, kPassword2, L"p");
-    uidriver::Click(dialog, kSet);
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L"   ")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kPassword, L"p")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kPassword2, L"p")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::Click(dialog, kSet)) << uidriver::LastError();
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Please enter User Name"));
     EXPECT_TRUE(log_.Calls("ovginaif!").empty());
 }
@@ -128,16 +128,16 @@ TEST_F(PasswordDialogs, DeleteWithNothingStoredMakesNoDeleteCall) {
     HWND dialog = manager.Open(kDeletePasswordCommand, L"Delete Password");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Please enter User Name");
-    uidriver::SetItemText(dialog, kUser, L"hanako");
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L"hanako")) << uidriver::LastError();
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Click Delete button");
-    uidriver::Click(dialog, kDelete);
+    ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
     EXPECT_EQ(manager.AnswerBox(IDOK), L"Designated User's Password isn't registered.");
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Can't delete password"));
     EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"");
     EXPECT_FALSE(uidriver::IsItemEnabled(dialog, IDOK));
     EXPECT_EQ(log_.Calls("GetWinLogonPassword(").size(), 1u);
     EXPECT_TRUE(log_.Calls("DeleteWinLogonPassword(").empty());
-    uidriver::Click(dialog, IDCANCEL);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
     EXPECT_TRUE(manager.WaitMainStatus(L"Delete Password is canceled"));
 }
 
@@ -148,25 +148,32 @@ TEST_F(PasswordDialogs, DeleteAStoredPassword) {
     ASSERT_TRUE(set);
     const std::wstring domain = uidriver::ItemText(set, 1033);
     Type(set, L"hanako", L"secret");
-    uidriver::Click(set, kSet);
+    ASSERT_TRUE(uidriver::Click(set, kSet)) << uidriver::LastError();
     ASSERT_TRUE(Manager::WaitItemText(set, kStatus, L"Password is set"));
-    uidriver::Click(set, IDOK);
+    ASSERT_TRUE(uidriver::Click(set, IDOK)) << uidriver::LastError();
     ASSERT_TRUE(manager.WaitMainStatus(L"Password is set"));
 
     HWND dialog = manager.Open(kDeletePasswordCommand, L"Delete Password");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(uidriver::ItemText(dialog, 1033), domain);  // the same choice, so the same store
-    uidriver::SetItemText(dialog, kUser, L" hanako ");
-    uidriver::Click(dialog, kDelete);
+    // Wine reports a domain membership without a domain name: that is no domain,
+    // so the local entry is the only choice and local accounts are found.
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &size));
+    EXPECT_EQ(credtest::ComboCount(dialog, 1033), 1);
+    EXPECT_EQ(domain, std::wstring(computer) + L" (this computer)");
+    EXPECT_FALSE(uidriver::IsItemEnabled(dialog, 1033));
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L" hanako ")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Password is deleted"));
     EXPECT_FALSE(manager.BoxAppears(300));
     EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"");
     EXPECT_TRUE(uidriver::IsItemEnabled(dialog, IDOK));
     const auto deletes = log_.Calls("DeleteWinLogonPassword(");
     ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_NE(deletes[0].find("\"hanako\", \"\", \"Windows Logon\""), std::string::npos) << deletes[0];
-    EXPECT_NE(deletes[0].find(" = 0"), std::string::npos) << deletes[0];
-    uidriver::Click(dialog, IDOK);
+    EXPECT_NE(deletes[0].find("\"hanako\", \"\", \"Windows Logon\", 1) = 0"), std::string::npos) << deletes[0];
+    ASSERT_TRUE(uidriver::Click(dialog, IDOK)) << uidriver::LastError();
     EXPECT_TRUE(manager.WaitMainStatus(L"Password is deleted"));
 }
 
@@ -184,9 +191,9 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyOfAUserWithNeither) {
         log_.Clear();
         HWND dialog = manager.Open(kDeleteProfileCommand, L"Delete Certificate & Private Key");
         ASSERT_TRUE(dialog);
-        uidriver::SetItemText(dialog, kUser, L"jiro");
+        ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L"jiro")) << uidriver::LastError();
         EXPECT_EQ(uidriver::ItemText(dialog, kStatus), L"Click Delete button");
-        uidriver::Click(dialog, kDelete);
+        ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
         if (c.boxes) {
             EXPECT_EQ(manager.AnswerBox(IDOK), L"Designated user's certificate is not registered.");
             EXPECT_EQ(manager.AnswerBox(IDOK), L"Designated user's private key is not registered.");
@@ -200,9 +207,93 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyOfAUserWithNeither) {
             EXPECT_NE(calls[0].find(", 0) = -20"), std::string::npos) << calls[0];
             EXPECT_NE(calls[1].find(", 1) = -20"), std::string::npos) << calls[1];
         }
-        uidriver::Click(dialog, IDCANCEL);
+        ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
         EXPECT_TRUE(manager.WaitMainStatus(L"Delete Certificate & Private Key is canceled"));
     }
+}
+
+TEST_F(PasswordDialogs, DeleteCertificateAndKeyWhenOneKindIsMissing) {
+    struct Case {
+        const char* what;
+        bool certificate, key;      // what the user has
+        std::vector<std::wstring> boxes;
+        std::wstring status;
+        bool end;
+    };
+    const Case cases[] = {
+        {"certificate only", true, false, {L"Designated user's private key is not registered."},
+         L"Can't delete private key", false},
+        {"key only", false, true, {L"Designated user's certificate is not registered."},
+         L"Can't delete certificate", false},
+        {"both", true, true, {}, L"Certificate and private key are deleted", true},
+    };
+    Manager manager;
+    ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
+    const std::wstring profile = std::wstring(credtest::kStandInKey) + L"\\Profiles\\saburo";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        credtest::DeleteTree(profile);
+        if (c.certificate) {
+            ASSERT_TRUE(credtest::SetDword(profile, L"Certificate", 1));
+        }
+        if (c.key) {
+            ASSERT_TRUE(credtest::SetDword(profile, L"PrivateKey", 1));
+        }
+        HWND dialog = manager.Open(kDeleteProfileCommand, L"Delete Certificate & Private Key");
+        ASSERT_TRUE(dialog) << uidriver::LastError();
+        ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L"saburo")) << uidriver::LastError();
+        ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
+        for (const std::wstring& box : c.boxes) EXPECT_EQ(manager.AnswerBox(IDOK), box);
+        ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, c.status)) << uidriver::ItemText(dialog, kStatus);
+        EXPECT_FALSE(manager.BoxAppears(300));
+        EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"");
+        EXPECT_EQ(uidriver::IsItemEnabled(dialog, IDOK), c.end);
+        ASSERT_TRUE(uidriver::Click(dialog, c.end ? IDOK : IDCANCEL)) << uidriver::LastError();
+        EXPECT_TRUE(manager.WaitMainStatus(c.end ? L"Certificate and private key are deleted"
+                                                 : L"Delete Certificate & Private Key is canceled"));
+    }
+}
+
+TEST_F(PasswordDialogs, WindowsPasswordThatCannotBeSetKeepsTheStoredOne) {
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"EnableSyncPassword", 1));
+    ASSERT_TRUE(credtest::Force(L"netapi32", L"NetUserSetInfo", 2221));  // no such user
+    credtest::Libraries libs;
+    libs.netapi32 = true;
+    Manager manager(libs);
+    ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
+    HWND dialog = manager.Open(kSetCommand, L"Set Password");
+    ASSERT_TRUE(dialog) << uidriver::LastError();
+    Type(dialog, L"shiro", L"secret");
+    ASSERT_TRUE(uidriver::Click(dialog, kSet)) << uidriver::LastError();
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Can't set Windows password"))
+        << uidriver::ItemText(dialog, kStatus);
+    EXPECT_FALSE(manager.BoxAppears(300));
+    EXPECT_FALSE(uidriver::IsItemEnabled(dialog, IDOK));
+    for (int id : {kUser, kPassword, kPassword2}) EXPECT_EQ(uidriver::ItemText(dialog, id), L"") << id;
+    const auto sets = log_.Calls("SetWinLogonPasswordEx(");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_NE(sets[0].find(" = 0"), std::string::npos) << sets[0];  // stored in the logon product all the same
+    EXPECT_EQ(log_.Calls("netapi32!NetUserSetInfo(").size(), 1u);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    EXPECT_TRUE(manager.WaitMainStatus(L"Set password is canceled"));
+}
+
+TEST_F(PasswordDialogs, DeleteWithoutPreCheckReportsTheDeleteCallsOwnCode) {
+    ASSERT_TRUE(credtest::SetDword(credtest::kManagerKey, L"UserPreCheck", 0));
+    Manager manager;
+    ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
+    HWND dialog = manager.Open(kDeletePasswordCommand, L"Delete Password");
+    ASSERT_TRUE(dialog) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, L"hanako")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::Click(dialog, kDelete)) << uidriver::LastError();
+    EXPECT_EQ(manager.AnswerBox(IDOK), L"Designated User's Password isn't registered.");
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, L"Can't delete password"));
+    EXPECT_TRUE(log_.Calls("GetWinLogonPassword(").empty());
+    const auto deletes = log_.Calls("DeleteWinLogonPassword(");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_NE(deletes[0].find(" = -20"), std::string::npos) << deletes[0];
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    EXPECT_TRUE(manager.WaitMainStatus(L"Delete Password is canceled"));
 }
 
 } // namespace

@@ -62,44 +62,44 @@ TEST(Screenshots, DISABLED_CredentialDialogs) {
 
     HWND dialog = manager.Open(1008, ja ? L"パスワードの設定" : L"Set Password");
     ASSERT_TRUE(dialog);
-    uidriver::SetItemText(dialog, 1012, L"taro.yamada");
-    uidriver::SetItemText(dialog, 1013, L"secret");
+    ASSERT_TRUE(uidriver::SetItemText(dialog, 1012, L"taro.yamada")) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::SetItemText(dialog, 1013, L"secret")) << uidriver::LastError();
     Shoot(dialog, "set-password");
-    uidriver::Click(dialog, IDCANCEL);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
 
     dialog = manager.Open(1007, ja ? L"パスワードの削除" : L"Delete Password");
     ASSERT_TRUE(dialog);
-    uidriver::SetItemText(dialog, 1012, L"taro.yamada");
+    ASSERT_TRUE(uidriver::SetItemText(dialog, 1012, L"taro.yamada")) << uidriver::LastError();
     Shoot(dialog, "delete-password");
-    uidriver::Click(dialog, IDCANCEL);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
 
     dialog = manager.Open(1010, ja ? L"証明書と秘密鍵の削除" : L"Delete Certificate & Private Key");
     ASSERT_TRUE(dialog);
-    uidriver::SetItemText(dialog, 1012, L"taro.yamada");
+    ASSERT_TRUE(uidriver::SetItemText(dialog, 1012, L"taro.yamada")) << uidriver::LastError();
     Shoot(dialog, "delete-profile");
-    uidriver::Click(dialog, IDCANCEL);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
 
     dialog = manager.Open(1023, ja ? L"WellKnownUser の登録" : L"Register Well Known User");
     ASSERT_TRUE(dialog);
-    uidriver::SetItemText(dialog, 1012, L"svc_backup");
+    ASSERT_TRUE(uidriver::SetItemText(dialog, 1012, L"svc_backup")) << uidriver::LastError();
     Shoot(dialog, "register-wellknown");
-    uidriver::Click(dialog, IDCANCEL);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
 
     dialog = manager.Open(1024, ja ? L"WellKnownUser の登録解除" : L"Unregister Well Known User");
     ASSERT_TRUE(dialog);
-    credtest::SelectCombo(dialog, 1037, 1, true);
+    ASSERT_TRUE(credtest::SelectCombo(dialog, 1037, 1, true));
     Sleep(200);
     Shoot(dialog, "unregister-wellknown");
-    uidriver::Click(dialog, IDCANCEL);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, IDCANCEL)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
 
     const std::wstring file = credtest::TempDir() + L"pv-shot-users.csv";
     credtest::WriteFileBytes(file, ja ? "1,yamada,pw,\x89\x63\x8b\xc6\x95\x94\n" : "1,taro.yamada,pw,Sales\n");
-    uidriver::Click(manager.Main(), 1026);
+    ASSERT_TRUE(uidriver::Click(manager.Main(), 1026)) << uidriver::LastError();
     HWND open = uidriver::WaitWindow(manager.Pid(), ja ? L"開く" : L"Open", L"#32770", credtest::kTimeout);
     ASSERT_TRUE(open);
     Shoot(open, "open-user-data-file");
@@ -108,11 +108,11 @@ TEST(Screenshots, DISABLED_CredentialDialogs) {
                                   credtest::kTimeout);
     ASSERT_TRUE(dialog);
     Shoot(dialog, "batch");
-    uidriver::Click(dialog, 1001);
+    ASSERT_TRUE(uidriver::Click(dialog, 1001)) << uidriver::LastError();
     Sleep(500);
     Shoot(dialog, "batch-finished");
-    uidriver::Click(dialog, 1000);
-    uidriver::WaitGone(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, 1000)) << uidriver::LastError();
+    ASSERT_TRUE(uidriver::WaitGone(dialog)) << uidriver::LastError();
     Sleep(300);
     Shoot(manager.Main(), "main-after-batch");
     DeleteFileW(file.c_str());

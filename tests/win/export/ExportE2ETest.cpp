@@ -48,7 +48,7 @@ std::vector<std::wstring> FilterEntries(HWND save) {
 // Presses Export and answers the save dialog with `path` (empty: cancels it).
 bool ExportTo(ManagerSession& manager, HWND main, const std::wstring& path,
               std::vector<std::wstring>* filters = nullptr) {
-    ui::Click(main, kExportCommand);
+    if (!ui::Click(main, kExportCommand)) return false;
     HWND save = ui::WaitWindow(manager.Pid(), SaveCaption(), L"#32770");
     if (save && filters) *filters = FilterEntries(save);
     if (!save) return false;
@@ -175,7 +175,7 @@ TEST_F(ExportCommand, AdmNameWritesATemplateAndOtherNamesTheRegistryExport) {
     HWND box = manager.WaitBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(ui::MessageBoxText(box), L"Succeeded to export policy template    ");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     const std::string templateText = Contents(adm);
     EXPECT_NE(templateText.find("E2E product"), std::string::npos);
     EXPECT_EQ(templateText.find('\xFF'), std::string::npos) << "a template has no byte-order mark";
@@ -186,7 +186,7 @@ TEST_F(ExportCommand, AdmNameWritesATemplateAndOtherNamesTheRegistryExport) {
     box = manager.WaitBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(ui::MessageBoxText(box), L"Configuration file is exported    ");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     const std::string reg = Contents(TempPath(L"pv-e2e.qvx"));
     ASSERT_GE(reg.size(), 2u);
     EXPECT_EQ(reg.substr(0, 2), std::string("\xFF\xFE"));
@@ -207,6 +207,6 @@ TEST_F(ExportCommand, MissingProductKeyWritesNoFile) {
     HWND box = manager.WaitBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(ui::MessageBoxText(box), L"Failed to export config. file 0004    ");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     EXPECT_FALSE(Exists(target));
 }

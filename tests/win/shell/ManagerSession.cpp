@@ -89,19 +89,22 @@ const Texts& Expected() {
     return texts;
 }
 
-ManagerSession::ManagerSession(const std::wstring& name) : name_(name), folder_(FreshFolder()) {
+ManagerSession::ManagerSession(const std::wstring& name,
+                               const std::vector<std::pair<std::wstring, std::wstring>>& extraFiles)
+    : name_(name), folder_(FreshFolder()) {
     if (folder_.empty()) {
         failure_ = L"cannot create a folder for the program";
         return;
     }
-    const std::pair<const wchar_t*, std::wstring> files[] = {
+    std::vector<std::pair<std::wstring, std::wstring>> files = {
         {PV_MANAGER_EXE, name_ + L".exe"},
         {PV_OVCLIIF_DLL, L"ovcliif.dll"},
         {PV_OVGINAIF_DLL, L"ovginaif.dll"},
     };
+    files.insert(files.end(), extraFiles.begin(), extraFiles.end());
     for (const auto& [from, to] : files) {
         if (!CopyFileW(uidriver::WindowsPath(from).c_str(), (folder_ + L"\\" + to).c_str(), FALSE)) {
-            failure_ = L"cannot copy " + std::wstring(from);
+            failure_ = L"cannot copy " + from;
             return;
         }
     }

@@ -31,7 +31,9 @@ class ManagerSession {
 public:
     // Copies the program as <name>.exe into a fresh folder, registers the test
     // administrator under that name (until the session ends) and starts it.
-    explicit ManagerSession(const std::wstring& name = L"ParvionManager");
+    // `extraFiles` (built file, name beside the program) join the stand-ins.
+    explicit ManagerSession(const std::wstring& name = L"ParvionManager",
+                            const std::vector<std::pair<std::wstring, std::wstring>>& extraFiles = {});
     ~ManagerSession();
     ManagerSession(const ManagerSession&) = delete;
     ManagerSession& operator=(const ManagerSession&) = delete;
