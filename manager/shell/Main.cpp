@@ -1,6 +1,7 @@
 // ParvionManager: process start, language choice and the main dialog.
 #include "MainDlg.h"
 #include "ProductLibrary.h"
+#include "resource.h"
 
 #include <clocale>
 #include <commctrl.h>
@@ -14,6 +15,7 @@ public:
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         fw::Module::Current().Init(nullptr);
+        fw::Module::Current().SetFailureText(IDS_COMMAND_FAILED);
         ChooseLanguage();
 
         CManagementToolDlg dlg;
