@@ -775,6 +775,15 @@ TEST_F(FileManagerTest, JapaneseUserInterfaceShowsJapaneseTexts) {
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
     EXPECT_EQ(ui::ItemText(fm, IDOK), L"終了");
+    // The Japanese template's layout: 165 dialog units high with lists of 100,
+    // measured in the height of its 14-unit buttons.
+    RECT client{}, end{}, list{};
+    GetClientRect(fm, &client);
+    GetWindowRect(GetDlgItem(fm, IDOK), &end);
+    GetWindowRect(GetDlgItem(fm, kLocalList), &list);
+    const double unit = (end.bottom - end.top) / 14.0;
+    EXPECT_NEAR((client.bottom - client.top) / unit, 165, 6);
+    EXPECT_NEAR((list.bottom - list.top) / unit, 100, 4);
     EXPECT_EQ(ui::ItemText(fm, kLocalStatus), L"コピーするジャーナル名を選択してください");
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Flash Disk が認識できません");
     ui::Click(fm, kCopyToFlash);
