@@ -60,6 +60,17 @@ int ShowMessage(HWND owner, UINT stringId, UINT type) {
     return ShowMessage(owner, LoadStr(stringId), type);
 }
 
+void ReportFailure(HWND owner) noexcept {
+    static const TCHAR kFallback[] = _T("The command could not be completed. Nothing more has been changed.");
+    try {
+        const UINT id = Module::Current().FailureText();
+        const String text = id ? LoadStr(id) : String();
+        ShowMessage(owner, text.empty() ? kFallback : text.c_str(), MB_OK | MB_ICONWARNING);
+    } catch (...) {
+        ::MessageBox(owner, kFallback, nullptr, MB_OK | MB_ICONWARNING);
+    }
+}
+
 String GetText(HWND window) {
     const int length = GetWindowTextLength(window);
     String text(length + 1, _T('\0'));
@@ -148,7 +159,14 @@ INT_PTR CALLBACK Dialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         self = reinterpret_cast<Dialog*>(GetWindowLongPtr(hwnd, DWLP_USER));
     }
     if (!self) return FALSE;
-    const INT_PTR result = self->Dispatch(message, wparam, lparam);
+    // An exception must not unwind through the system's dialog code (it ends
+    // the process): the command stops here and the dialog stays usable.
+    INT_PTR result = FALSE;
+    try {
+        result = self->Dispatch(message, wparam, lparam);
+    } catch (...) {
+        ReportFailure(hwnd);
+    }
     if (message == WM_NCDESTROY) self->hwnd_ = nullptr;
     return result;
 }

@@ -37,10 +37,15 @@ public:
     // The language-specific resource, falling back to any language.
     HRSRC FindRes(LPCTSTR type, LPCTSTR name) const;
 
+    // The string shown when a handler fails with an exception (0: a fixed English text).
+    void SetFailureText(UINT stringId) { failureText_ = stringId; }
+    UINT FailureText() const { return failureText_; }
+
 private:
     HINSTANCE instance_ = nullptr;
     String name_;
     LANGID language_ = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    UINT failureText_ = 0;
 };
 
 // The string resource with this id in the resource language; empty when absent.
@@ -49,6 +54,9 @@ String LoadStr(UINT id);
 // A message box owned by `owner`, captioned with the module's name.
 int ShowMessage(HWND owner, const String& text, UINT type);
 int ShowMessage(HWND owner, UINT stringId, UINT type);
+// Tells the user that a command failed with an exception (out of memory, most
+// likely); never throws itself.
+void ReportFailure(HWND owner) noexcept;
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

@@ -28,21 +28,21 @@ std::string FormatText(UINT id, const std::string& argument) {
 CQuilletAdminFileMgrDlg::CQuilletAdminFileMgrDlg(HWND owner)
     : fw::Dialog(IDD_FILEMGR, owner),
       local_{true, IDC_LOCAL_LIST, IDC_LOCAL_STATUS, IDS_SELECT_TO_COPY, IDS_NO_LOCAL_SETTINGS,
-             IDS_ASK_DELETE_ALL_LOCAL, IDS_ASK_COPY_ALL_TO_FLASH, ListView(), {}},
+             IDS_ASK_DELETE_ALL_LOCAL, IDS_ASK_COPY_ALL_TO_FLASH, ListView(), {}, {}},
       flash_{false, IDC_FLASH_LIST, IDC_FLASH_STATUS, IDS_DOUBLE_CLICK_TO_DELETE, IDS_NO_FLASH_DISK,
-             IDS_ASK_DELETE_ALL_FLASH, IDS_ASK_COPY_ALL_TO_LOCAL, ListView(), {}} {
-    OnNotify(IDC_LOCAL_LIST, NM_DBLCLK, [this](NMHDR*) { return OnDoubleClick(local_); });
+             IDS_ASK_DELETE_ALL_FLASH, IDS_ASK_COPY_ALL_TO_LOCAL, ListView(), {}, {}} {
+    OnNotify(IDC_LOCAL_LIST, NM_DBLCLK, [this](NMHDR* header) { return OnDoubleClick(local_, header); });
     OnClicked(IDC_LOCAL_REFRESH, [this] { ListPane(local_); });
     OnClicked(IDC_LOCAL_DELETE_ALL, [this] { DeleteAll(local_); });
     OnClicked(IDC_FLASH_REFRESH, [this] { ListPane(flash_); });
-    OnNotify(IDC_FLASH_LIST, NM_DBLCLK, [this](NMHDR*) { return OnDoubleClick(flash_); });
+    OnNotify(IDC_FLASH_LIST, NM_DBLCLK, [this](NMHDR* header) { return OnDoubleClick(flash_, header); });
     OnClicked(IDC_FLASH_DELETE_ALL, [this] { DeleteAll(flash_); });
     OnClicked(IDC_LOCAL_COPY_ALL, [this] { CopyAll(local_); });
     OnClicked(IDC_FLASH_COPY_ALL, [this] { CopyAll(flash_); });
     OnClicked(IDC_COPY_TO_FLASH, [this] { CopySelected(local_); });
     OnClicked(IDC_COPY_TO_LOCAL, [this] { CopySelected(flash_); });
-    OnNotify(IDC_LOCAL_LIST, NM_RCLICK, [this](NMHDR*) { return OnRightClick(local_); });
-    OnNotify(IDC_FLASH_LIST, NM_RCLICK, [this](NMHDR*) { return OnRightClick(flash_); });
+    OnNotify(IDC_LOCAL_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(local_, header); });
+    OnNotify(IDC_FLASH_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(flash_, header); });
 }
 
 BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
@@ -111,6 +111,7 @@ int CQuilletAdminFileMgrDlg::FillDirectory(Pane& pane) {
 void CQuilletAdminFileMgrDlg::ListPane(Pane& pane) {
     fw::WaitCursor wait;
     pane.list.DeleteAll();
+    pane.titles.clear();
     pane.list.SwitchToReport();
 
     if (FillDirectory(pane) != 1) {
@@ -127,7 +128,11 @@ void CQuilletAdminFileMgrDlg::ListPane(Pane& pane) {
             int row = 0;
             do {
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-                if (const auto name = JournalNameOfFile(found.cFileName, kind)) pane.list.InsertRow(row++, *name);
+                const std::string file = found.cFileName;
+                if (const auto name = JournalNameOfFile(file, kind)) {
+                    pane.list.InsertRow(row++, *name);
+                    pane.titles.push_back(file.substr(0, file.size() - 4));  // without the extension
+                }
             } while (FindNextFileA(search, &found));
             FindClose(search);
         }
@@ -138,15 +143,15 @@ void CQuilletAdminFileMgrDlg::ListPane(Pane& pane) {
 }
 
 bool CQuilletAdminFileMgrDlg::DeleteRow(Pane& pane, int row) {
-    const std::string name = pane.list.Text(row);
-    if (const auto title = FittingFileTitle(pane.directory, name)) {
-        if (g_fileHandler->JournalExists(pane.directory, *title) &&
-            !g_fileHandler->DeleteJournal(pane.directory, *title)) {
-            Message(FormatText(IDS_JOURNAL_NOT_DELETED, name), MB_OK | MB_ICONWARNING);
-            return false;
-        }
+    if (row < 0 || row >= static_cast<int>(pane.titles.size())) return true;
+    const std::string& title = pane.titles[row];
+    if (!pane.directory.empty() && g_fileHandler->JournalExists(pane.directory, title) &&
+        !g_fileHandler->DeleteJournal(pane.directory, title)) {
+        Message(FormatText(IDS_JOURNAL_NOT_DELETED, pane.list.Text(row)), MB_OK | MB_ICONWARNING);
+        return false;
     }
     pane.list.DeleteRow(row);
+    pane.titles.erase(pane.titles.begin() + row);
     return true;
 }
 
@@ -161,11 +166,11 @@ void CQuilletAdminFileMgrDlg::DeleteAll(Pane& pane) {
 }
 
 void CQuilletAdminFileMgrDlg::CopyRow(Pane& from, int row) {
-    Pane& to = Other(from);
-    const std::string name = from.list.Text(row);
-    const auto title = FittingFileTitle(from.directory, name);
-    if (!title || !FittingFileTitle(to.directory, name)) return;
-    g_fileHandler->CopyJournal(from.directory, to.directory, *title);
+    const Pane& to = Other(from);
+    if (row < 0 || row >= static_cast<int>(from.titles.size())) return;
+    // Without a directory the file would land in whatever directory is current.
+    if (from.directory.empty() || to.directory.empty()) return;
+    g_fileHandler->CopyJournal(from.directory, to.directory, from.titles[row]);
 }
 
 void CQuilletAdminFileMgrDlg::CopySelected(Pane& from) {
@@ -204,8 +209,14 @@ int CQuilletAdminFileMgrDlg::Ask(UINT text, UINT caption, UINT type) {
     return MessageBoxA(Handle(), fw::LoadStr(text).c_str(), fw::LoadStr(caption).c_str(), type);
 }
 
-LRESULT CQuilletAdminFileMgrDlg::OnDoubleClick(Pane& pane) {
-    const int row = pane.list.HotItem();
+int CQuilletAdminFileMgrDlg::ClickedRow(const Pane& pane, NMHDR* header) {
+    // The click's own point: the hot item follows the pointer only while it
+    // moves, which a click under some window systems never reports.
+    return pane.list.RowAt(reinterpret_cast<NMITEMACTIVATE*>(header)->ptAction);
+}
+
+LRESULT CQuilletAdminFileMgrDlg::OnDoubleClick(Pane& pane, NMHDR* header) {
+    const int row = ClickedRow(pane, header);
     if (row >= 0) {
         fw::WaitCursor wait;
         DeleteRow(pane, row);
@@ -214,14 +225,14 @@ LRESULT CQuilletAdminFileMgrDlg::OnDoubleClick(Pane& pane) {
     return 0;
 }
 
-LRESULT CQuilletAdminFileMgrDlg::OnRightClick(Pane& pane) {
-    const int row = pane.list.HotItem();
+LRESULT CQuilletAdminFileMgrDlg::OnRightClick(Pane& pane, NMHDR* header) {
+    const int row = ClickedRow(pane, header);
     if (row >= 0) OpenEditor(pane, row);
     return 0;
 }
 
 void CQuilletAdminFileMgrDlg::OpenEditor(Pane& pane, int row) {
-    g_fileHandler->SetCurrentJournal(pane.directory, JournalFileTitle(pane.list.Text(row)));
-    CJurnalEditorDlg editor(Handle());
-    editor.DoModal();
+    if (row >= static_cast<int>(pane.titles.size())) return;
+    g_fileHandler->SetCurrentJournal(pane.directory, pane.titles[row]);
+    CJurnalEditorDlg::Edit(Handle());
 }

@@ -5,6 +5,7 @@
 #include "ListView.h"
 
 #include <string>
+#include <vector>
 
 class CQuilletAdminFileMgrDlg : public fw::Dialog {
 public:
@@ -25,6 +26,9 @@ private:
         UINT copyAllQuestion;
         ListView list;
         std::string directory;  // as last filled; empty while unknown
+        // The file title of each row, in row order. A row's text is only what
+        // the list shows: in another code page it does not give the name back.
+        std::vector<std::string> titles;
     };
 
     Pane& Other(const Pane& pane) { return &pane == &local_ ? flash_ : local_; }
@@ -38,9 +42,10 @@ private:
     void CopySelected(Pane& from);
     void CopyAll(Pane& from);
     void OpenEditor(Pane& pane, int row);
-    // Hot-item actions: nothing when the pointer is over no row.
-    LRESULT OnDoubleClick(Pane& pane);
-    LRESULT OnRightClick(Pane& pane);
+    // Actions on the row that was clicked: nothing on empty space.
+    LRESULT OnDoubleClick(Pane& pane, NMHDR* header);
+    LRESULT OnRightClick(Pane& pane, NMHDR* header);
+    static int ClickedRow(const Pane& pane, NMHDR* header);
 
     bool NoFlashDisk();
     int Ask(UINT text, UINT caption, UINT type);

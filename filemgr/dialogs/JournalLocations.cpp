@@ -20,10 +20,6 @@ bool SameExtension(std::string_view a, std::string_view b) {
 
 } // namespace
 
-const char* JournalExtension(int journalKind) {
-    return journalKind == 1 ? ".rif" : ".iof";
-}
-
 std::string JournalPattern(int journalKind) {
     return std::string("*") + JournalExtension(journalKind);
 }
@@ -32,7 +28,7 @@ std::optional<std::string> LocalJournalDirectory(
     std::string_view profileDirectory, const std::function<void(const std::string&)>& createLevel) {
     std::size_t length = profileDirectory.size() + 1;  // the closing backslash
     for (const char* level : kLocalLevels) length += std::char_traits<char>::length(level);
-    if (length > kMaxJournalPath) return std::nullopt;
+    if (length > kJournalPathLimit) return std::nullopt;
 
     std::string path(profileDirectory);
     for (const char* level : kLocalLevels) {
@@ -55,22 +51,6 @@ std::string JournalFileTitle(std::string_view journalName) {
     return encoder.Encode();
 }
 
-std::optional<std::string> FittingFileTitle(std::string_view directory, std::string_view journalName) {
-    // Without a directory the name would resolve against whatever the current
-    // directory happens to be.
-    if (directory.empty()) return std::nullopt;
-    std::string title = JournalFileTitle(journalName);
-    if (directory.size() + title.size() + 4 > kMaxJournalPath) return std::nullopt;
-    return title;
-}
-
-std::optional<std::string> JournalFilePath(std::string_view directory, std::string_view journalName,
-                                           int journalKind) {
-    std::optional<std::string> title = FittingFileTitle(directory, journalName);
-    if (!title) return std::nullopt;
-    return std::string(directory) + *title + JournalExtension(journalKind);
-}
-
 std::optional<std::string> JournalNameOfFile(std::string_view fileName, int journalKind) {
     // The file search also matches short (8.3) names, which can stand for longer extensions.
     const std::string_view extension = JournalExtension(journalKind);
@@ -82,6 +62,6 @@ std::optional<std::string> JournalNameOfFile(std::string_view fileName, int jour
     decoder.Decode(title.c_str());
     const auto& bytes = decoder.Data();
     auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    if (end - bytes.begin() > static_cast<std::ptrdiff_t>(kMaxJournalPath)) end = bytes.begin() + kMaxJournalPath;
+    if (end - bytes.begin() > static_cast<std::ptrdiff_t>(kJournalPathLimit)) end = bytes.begin() + kJournalPathLimit;
     return std::string(bytes.begin(), end);
 }

@@ -9,11 +9,8 @@
 #include <string>
 #include <string_view>
 
-// Directories, file names and journal names all fit a 260-character path.
-constexpr std::size_t kMaxJournalPath = 260;
+#include "FileHandler.h"  // the path limit and the journal kinds' extensions
 
-// Extension of the journal kind's files: 1 message records, anything else input records.
-const char* JournalExtension(int journalKind);
 // The file search pattern of a journal kind ("*.rif" or "*.iof").
 std::string JournalPattern(int journalKind);
 
@@ -30,13 +27,6 @@ std::string FlashJournalRoot(std::string_view driveLetter);
 
 // The file title of a journal name.
 std::string JournalFileTitle(std::string_view journalName);
-
-// The journal file of a name in a directory, or nothing when the directory is
-// unknown (empty) or directory + title + extension would exceed the path limit.
-std::optional<std::string> JournalFilePath(std::string_view directory, std::string_view journalName,
-                                           int journalKind);
-// The file title if the journal's file in `directory` is within the limit.
-std::optional<std::string> FittingFileTitle(std::string_view directory, std::string_view journalName);
 
 // The journal name shown for a file found in a journal directory, or nothing
 // when the file is not a journal of this kind. The name is what the title

@@ -6,7 +6,24 @@
 #include "ModuleState.h"
 #include "resource.h"
 
-CJurnalEditorDlg::CJurnalEditorDlg(HWND owner) : fw::Dialog(IDD_EDITOR, owner) {
+void CJurnalEditorDlg::Edit(HWND owner) {
+    JournalTextRead read;
+    {
+        fw::WaitCursor wait;
+        read = ReadJournalText(*g_fileHandler, JournalKeyboard());
+    }
+    // A journal shown in part would be written back in part by OK.
+    if (!read.ok()) {
+        fw::ShowMessage(owner, read.status == JournalReadStatus::TooLarge ? IDS_JOURNAL_TOO_LARGE : IDS_JOURNAL_NOT_READ,
+                        MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CJurnalEditorDlg editor(owner, std::move(read.text));
+    editor.DoModal();
+}
+
+CJurnalEditorDlg::CJurnalEditorDlg(HWND owner, std::string text)
+    : fw::Dialog(IDD_EDITOR, owner), text_(std::move(text)) {
     OnClicked(IDC_EDITOR_CONVERT, [this] { OnConvert(); });
 }
 
@@ -43,7 +60,8 @@ BOOL CJurnalEditorDlg::OnInitDialog() {
     SendDlgItemMessageA(Handle(), IDC_EDITOR_TEXT, EM_SETLIMITTEXT, 0, 0);
     UseLatinTextFont();
     if (g_hookHandler->IsMessageKind()) ShowWindow(Item(IDC_EDITOR_CONVERT), SW_SHOW);
-    SetItemText(IDC_EDITOR_TEXT, ReadJournalText(*g_fileHandler, JournalKeyboard()));
+    SetItemText(IDC_EDITOR_TEXT, text_);
+    text_.clear();
     FocusItem(IDCANCEL);
     return FALSE;
 }

@@ -36,8 +36,13 @@ public:
     int NextSelected(int row) const {
         return static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, row, MAKELPARAM(LVNI_SELECTED, 0)));
     }
-    // The row under the mouse pointer, or -1.
-    int HotItem() const { return static_cast<int>(SendMessageA(list_, LVM_GETHOTITEM, 0, 0)); }
+    // The row at a point of the list's client area, or -1 over empty space.
+    int RowAt(POINT point) const {
+        LVHITTESTINFO hit{};
+        hit.pt = point;
+        const int row = static_cast<int>(SendMessageA(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        return row >= 0 && (hit.flags & LVHT_ONITEM) ? row : -1;
+    }
 
     void SwitchToReport() {
         const LONG style = GetWindowLongA(list_, GWL_STYLE);

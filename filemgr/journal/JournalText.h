@@ -33,9 +33,28 @@ struct TextRecords {
 
 // Keys the text shows as typed characters rather than record lines.
 bool IsCharacterKey(unsigned vk);
-// The character a character key types with the given Shift and Caps Lock
-// state: the layout's unshifted character, then the Japanese (JIS) shifted
-// forms. 0 when the layout has no character for the key.
+
+// The characters a layout's character keys type. Text typed back through the
+// same layout gives the same keys, so a journal's text survives being shown and
+// written again on every layout.
+class KeyCharacters {
+public:
+    explicit KeyCharacters(const KeyboardLayout& layout);
+    // The character with the given Shift and Caps Lock state: the layout's
+    // unshifted character; with Shift, the Japanese (JIS) shifted form on a JIS
+    // layout and the layout's own shifted character on any other. 0 when the
+    // layout has no character for the key.
+    char Of(unsigned vk, bool shift, bool capsLock) const;
+    // The layout's shifted keys are those of the Japanese (JIS) arrangement.
+    bool Jis() const { return jis_; }
+
+private:
+    const KeyboardLayout& layout_;
+    char shifted_[256] = {};  // by virtual key: the character typed with Shift alone
+    bool jis_ = false;
+};
+
+// One key's character, for a single look-up (KeyCharacters for many).
 char KeyCharacter(unsigned vk, bool shift, bool capsLock, const KeyboardLayout& layout);
 
 // Records to text (the editor's start).
@@ -50,9 +69,14 @@ TextRecords<MessageRecord> TextToMessageRecords(std::string_view text, const Key
 TextRecords<InputRecord> MessageTextToInputRecords(std::string_view text,
                                                    const KeyboardLayout& layout);
 
-// The current journal of the handler's journal kind as text; empty when it
-// cannot be read.
-std::string ReadJournalText(CFileHandler& handler, const KeyboardLayout& layout);
+struct JournalTextRead {
+    JournalReadStatus status = JournalReadStatus::Read;
+    std::string text;  // empty unless Read
+    bool ok() const { return status == JournalReadStatus::Read; }
+};
+// The current journal of the handler's journal kind as text; empty for a
+// journal that does not exist.
+JournalTextRead ReadJournalText(CFileHandler& handler, const KeyboardLayout& layout);
 // Replaces the current journal of the handler's journal kind with the
 // records of the text. Anything but Written leaves the journal as it was.
 JournalWriteResult WriteJournalText(CFileHandler& handler, std::string_view text,

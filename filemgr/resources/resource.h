@@ -42,3 +42,6 @@
 #define IDS_LINE_TOO_LONG            28021
 #define IDS_JOURNAL_NOT_WRITTEN      28022
 #define IDS_JOURNAL_NOT_DELETED      28023
+#define IDS_JOURNAL_NOT_READ         28024
+#define IDS_JOURNAL_TOO_LARGE        28025
+#define IDS_COMMAND_FAILED           28026

@@ -6,6 +6,8 @@
 #define IDD_ABOUTBOX 100
 #define IDD_MAIN 102
 #define IDS_ABOUTBOX 101
+// Shown when a command fails with an exception.
+#define IDS_COMMAND_FAILED 820
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif

@@ -2,6 +2,7 @@
 #include "MainDlg.h"
 #include "ProductLibrary.h"
 #include "credentials/UnattendedBatch.h"
+#include "resource.h"
 
 #include <clocale>
 #include <commctrl.h>
@@ -16,6 +17,7 @@ public:
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         fw::Module::Current().Init(nullptr);
+        fw::Module::Current().SetFailureText(IDS_COMMAND_FAILED);
         ChooseLanguage();
 
         int exitCode = 0;

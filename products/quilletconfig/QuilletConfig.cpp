@@ -31,12 +31,19 @@ bool ReadStandIn(const char* subkey, const char* name, DWORD type, void* data, D
 }
 
 void Log(const std::string& line) {
-    char path[MAX_PATH + 1] = {};
-    if (!ReadStandIn("", "LogFile", REG_SZ, path, MAX_PATH) || !path[0]) {
-        GetTempPathA(MAX_PATH, path);
-        lstrcatA(path, "ParvionStandIn.log");
+    char value[MAX_PATH + 1] = {};
+    std::string path;
+    if (ReadStandIn("", "LogFile", REG_SZ, value, MAX_PATH) && value[0]) {
+        path = value;
+    } else {
+        // A temporary directory near the path limit leaves no room for the
+        // file name in a fixed buffer.
+        char temp[MAX_PATH + 1] = {};
+        const DWORD length = GetTempPathA(sizeof temp, temp);
+        if (length == 0 || length >= sizeof temp) return;
+        path = std::string(temp, length) + "ParvionStandIn.log";
     }
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     const std::string text = line + "\r\n";

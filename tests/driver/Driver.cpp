@@ -434,6 +434,48 @@ std::vector<int> ListSelected(HWND dialog, int id) {
     return selected;
 }
 
+bool ListItemPoint(HWND dialog, int id, int item, POINT* point) {
+    HWND list = ListView(dialog, id);
+    if (!list) return false;
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    DWORD_PTR ok = 0;
+    if (!remote || !remote.Write(0, &rect, sizeof rect) ||
+        !SendMessageTimeoutW(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At(0)),
+                             SMTO_ABORTIFHUNG, kSendTimeout, &ok) ||
+        !ok || !remote.Read(0, &rect, sizeof rect))
+        return Fail(L"cannot find item " + std::to_wstring(item) + L" of the list view");
+    POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    if (!ClientToScreen(list, &middle)) return Fail(L"cannot place the list view on the screen");
+    *point = middle;
+    return true;
+}
+
+bool MouseClick(POINT point, MouseButton button, int clicks) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    if (width < 2 || height < 2) return Fail(L"no screen to click on");
+    std::vector<INPUT> inputs;
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((point.x * 65535LL + (width - 1) / 2) / (width - 1));
+    move.mi.dy = static_cast<LONG>((point.y * 65535LL + (height - 1) / 2) / (height - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(move);
+    for (int i = 0; i < clicks; ++i) {
+        for (DWORD flags : {button == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN,
+                            button == MouseButton::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP}) {
+            INPUT press{};
+            press.type = INPUT_MOUSE;
+            press.mi.dwFlags = flags;
+            inputs.push_back(press);
+        }
+    }
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) return Fail(L"SendInput sent " + std::to_wstring(sent) + L" of the mouse events");
+    return true;
+}
+
 std::wstring WindowsPath(const std::wstring& path) {
     if (path.empty() || path[0] != L'/') return path;
     std::wstring result = L"Z:" + path;

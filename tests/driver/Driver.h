@@ -90,6 +90,15 @@ std::wstring ListItemText(HWND dialog, int id, int item, int subItem = 0);
 // Selects exactly the given items and focuses the first.
 bool ListSelect(HWND dialog, int id, const std::vector<int>& items);
 std::vector<int> ListSelected(HWND dialog, int id);
+// The screen point in the middle of item `item`'s label.
+bool ListItemPoint(HWND dialog, int id, int item, POINT* point);
+
+// Real mouse input, as a user's hand gives it (SendInput): the pointer moves to
+// `point` (screen coordinates) and the button is clicked `clicks` times in a
+// row, so that the window under the pointer sees what it would see from a user:
+// hit testing, activation, double clicks.
+enum class MouseButton { Left, Right };
+bool MouseClick(POINT point, MouseButton button, int clicks = 1);
 
 // "Z:\..." for an absolute Unix path (Wine maps Z: to /); other paths unchanged.
 std::wstring WindowsPath(const std::wstring& path);

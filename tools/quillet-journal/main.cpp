@@ -79,10 +79,10 @@ struct Options {
 };
 
 bool ReadAll(std::FILE* file, std::string& out) {
-    char buf[64 * 1024];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) out.append(buf, got);
-    return !std::ferror(file);
+    return ReadInBlocks(file, [&](const std::uint8_t* block, std::size_t size) {
+        out.append(reinterpret_cast<const char*>(block), size);
+        return true;
+    });
 }
 
 // Text files written on any system: LF alone ends a line as CR LF does.
@@ -160,7 +160,8 @@ bool ResolveJournal(const Options& o, Target& t, std::string& error) {
 }
 
 std::string DisplayPath(const CFileHandler& handler, bool messageKind) {
-    return handler.CurrentDirectory() + handler.CurrentJournalName() + (messageKind ? ".rif" : ".iof");
+    return handler.CurrentDirectory() + handler.CurrentJournalName() +
+           JournalExtension(messageKind ? kJournalKindMessage : kJournalKindInput);
 }
 
 // The reads of the engine say nothing about why nothing came back; the tool
@@ -173,6 +174,24 @@ bool CheckReadable(FileSystem& files, const std::string& path, std::string& erro
     }
     std::fclose(file);
     return true;
+}
+
+// The journal's text; false with the reason when it cannot be read whole.
+bool ReadJournal(CFileHandler& handler, const KeyboardLayout& layout, const std::string& path, std::string& text,
+                 std::string& error) {
+    JournalTextRead read = ReadJournalText(handler, layout);
+    switch (read.status) {
+    case JournalReadStatus::Read:
+        text = std::move(read.text);
+        return true;
+    case JournalReadStatus::TooLarge:
+        error = "journal '" + path + "' is larger than " + std::to_string(kMaxEditableJournalBytes) + " bytes";
+        return false;
+    case JournalReadStatus::Unreadable:
+        break;
+    }
+    error = "cannot read journal '" + path + "'";
+    return false;
 }
 
 int Run(const Options& o) {
@@ -205,7 +224,8 @@ int Run(const Options& o) {
     if (o.command == "print") {
         if (o.operands.size() > textOperand) return Usage("print takes no text");
         if (!CheckReadable(files, path, error)) return Fail(error);
-        std::string text = ReadJournalText(handler, *layout);
+        std::string text;
+        if (!ReadJournal(handler, *layout, path, text, error)) return Fail(error);
         if (!text.empty() && text.compare(text.size() - (text.size() >= 2 ? 2 : text.size()), 2, "\r\n") != 0)
             text += "\r\n";
 #if defined(_WIN32)
@@ -231,7 +251,7 @@ int Run(const Options& o) {
             text = ToEditText(text);
         } else {
             if (!CheckReadable(files, path, error)) return Fail(error);
-            text = ReadJournalText(handler, *layout);
+            if (!ReadJournal(handler, *layout, path, text, error)) return Fail(error);
         }
         written = handler.CurrentPath(false);
         result = ConvertMessageTextToInputJournal(handler, text, *layout);

@@ -41,7 +41,7 @@ void JournalToText(benchmark::State& state, int kind) {
     Journal j;
     j.hook.journalKind = kind;
     WriteJournalText(j.handler, SampleText(state.range(0), kind == 1), UsLayout());
-    std::size_t records = kind == 1 ? j.handler.ReadAllMessageRecords().size() : j.handler.ReadAllInputRecords().size();
+    std::size_t records = kind == 1 ? j.handler.ReadAllMessageRecords().records.size() : j.handler.ReadAllInputRecords().records.size();
     for (auto _ : state) benchmark::DoNotOptimize(ReadJournalText(j.handler, UsLayout()));
     state.counters["records"] = double(records);
     state.SetComplexityN(std::int64_t(records));
@@ -55,7 +55,7 @@ void TextToJournal(benchmark::State& state, int kind) {
     for (auto _ : state) {
         if (!WriteJournalText(j.handler, text, UsLayout()).ok()) state.SkipWithError("write failed");
     }
-    std::size_t records = kind == 1 ? j.handler.ReadAllMessageRecords().size() : j.handler.ReadAllInputRecords().size();
+    std::size_t records = kind == 1 ? j.handler.ReadAllMessageRecords().records.size() : j.handler.ReadAllInputRecords().records.size();
     state.counters["records"] = double(records);
     state.SetComplexityN(std::int64_t(records));
     state.SetItemsProcessed(state.iterations() * std::int64_t(records));

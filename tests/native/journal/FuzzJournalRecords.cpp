@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handler.recordProtection = protection;
         for (int kind : {kJournalKindMessage, kJournalKindInput}) {
             hook.journalKind = kind;
-            const std::string text = ReadJournalText(handler, size % 2 ? UsLayout() : JapaneseLayout());
+            const std::string text = ReadJournalText(handler, size % 2 ? UsLayout() : JapaneseLayout()).text;
             if (text.find('\0') != std::string::npos) std::abort();
         }
-        const auto messages = handler.ReadAllMessageRecords();
+        const auto messages = handler.ReadAllMessageRecords().records;
         std::uint32_t n = 0;
         while (handler.ReadMessageRecord(n)) ++n;
         if (n != messages.size() || n != size / MessageRecord::kSize) std::abort();
-        const auto inputs = handler.ReadAllInputRecords();
+        const auto inputs = handler.ReadAllInputRecords().records;
         if (inputs.size() != size / InputRecord::kSize) std::abort();
         if (inputs.size() && !(*handler.ReadInputRecord(0) == inputs[0])) std::abort();
     }

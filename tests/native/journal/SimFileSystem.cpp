@@ -1,6 +1,7 @@
 #include "SimFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,17 @@ ssize_t CookieWrite(void* c, const char* buf, size_t size) {
     }
     w->budget -= static_cast<long>(size);
     return static_cast<ssize_t>(std::fwrite(buf, 1, size, w->real));
+}
+
+ssize_t CookieRead(void* c, char* buf, size_t size) {
+    auto* r = static_cast<FailingWriter*>(c);
+    if (r->budget <= 0) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::fread(buf, 1, std::min<size_t>(size, static_cast<size_t>(r->budget)), r->real);
+    r->budget -= static_cast<long>(n);
+    return static_cast<ssize_t>(n);
 }
 
 int CookieClose(void* c) {
@@ -75,6 +87,12 @@ std::FILE* SimFileSystem::Open(const std::string& path, const char* mode) {
     std::FILE* real = std::fopen(path.c_str(), mode);
     if (!real) return nullptr;
     if (!existed) attributes_[path] = kAttrNormal;
+    if (!writes && failReadsAfter >= 0) {
+        cookie_io_functions_t io{};
+        io.read = CookieRead;
+        io.close = CookieClose;
+        return fopencookie(new FailingWriter{real, failReadsAfter}, mode, io);
+    }
     if (!writes || failWritesAfter < 0) return real;
     cookie_io_functions_t io{};
     io.write = CookieWrite;

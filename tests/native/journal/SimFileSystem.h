@@ -32,9 +32,11 @@ public:
     bool Exists(const std::string& path) const;
     std::vector<std::string> Files() const;  // names in the scratch directory
 
-    // Faults: opens for writing fail; writes fail after so many bytes; replacing fails.
+    // Faults: opens for writing fail; writes fail after so many bytes; reads
+    // fail after so many bytes; replacing fails.
     bool failWriteOpens = false;
     long failWritesAfter = -1;
+    long failReadsAfter = -1;
     bool failReplace = false;
     int writeOpens = 0;
 

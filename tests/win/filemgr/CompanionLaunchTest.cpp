@@ -148,4 +148,82 @@ TEST_F(CompanionLaunchTest, TheFileManagerRunsBetweenTheNotifications) {
     EXPECT_EQ(ui::ItemText(manager_->Main(), kMainStatus), L"");
 }
 
+// Both commands empty the main dialog's hidden fields first, and running the
+// same command again loads its library again.
+TEST_F(CompanionLaunchTest, EachCommandClearsTheHiddenFieldsAndRunsAgainFromAFreshLoad) {
+    ASSERT_TRUE(StartManager({{ConfigDll(), L"QuilletConfig.dll"}, {FileManagerDll(), L"QuilletAdminFileMgr.dll"}}))
+        << ui::LastError();
+    HWND main = manager_->Main();
+    auto fill = [&] {
+        for (int id : {1012, 1013, 1016}) ASSERT_TRUE(ui::SetItemText(main, id, L"left over"));
+    };
+    auto cleared = [&] {
+        for (int id : {1012, 1013, 1016})
+            if (!ui::ItemText(main, id).empty()) return false;
+        return true;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        fill();
+        ui::Click(main, kQuilletConfig);
+        ASSERT_TRUE(Eventually([&] {
+            const std::string log = ReadBytes(kCallLog);
+            size_t calls = 0;
+            for (size_t at = log.find("CFG_Start(1, 1)"); at != std::string::npos; at = log.find("CFG_Start", at + 1))
+                ++calls;
+            return calls == size_t(run);
+        }));
+        EXPECT_TRUE(Eventually(cleared));
+
+        fill();
+        HWND fm = manager_->OpenFileManager();
+        ASSERT_NE(fm, nullptr) << ui::LastError();
+        EXPECT_TRUE(cleared());
+        ui::Click(fm, IDOK);
+        ASSERT_TRUE(ui::WaitGone(fm));
+        EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(main) != FALSE; }));
+    }
+}
+
+// Loading the library changes nothing of the loading thread: its language is
+// set when the file manager starts, never under the loader lock.
+TEST(FileManagerLibrary, LoadingItLeavesTheThreadLocaleAlone) {
+    constexpr LCID kGerman = 0x0407;
+    ASSERT_TRUE(SetThreadLocale(kGerman));
+    HMODULE library = LoadLibraryW(FileManagerDll().c_str());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(GetThreadLocale(), kGerman);
+    EXPECT_NE(GetProcAddress(library, "FM_Start"), nullptr);
+    FreeLibrary(library);
+}
+
+// The configuration stand-in's call log falls back to the temporary directory;
+// one near the path limit leaves it without a log, never a broken stack.
+TEST_F(CompanionLaunchTest, AConfigLogInALongTemporaryDirectoryOverflowsNothing) {
+    saved_.push_back(std::make_unique<SavedRegistry>(HKEY_LOCAL_MACHINE, kStandIn, L"LogFile"));
+    saved_.back()->Delete();
+    std::wstring temp = L"C:\\pvfm\\";
+    while (temp.size() < 240) {
+        temp += std::wstring(30, L't') + L"\\";
+        CreateDirectoryW(temp.c_str(), nullptr);
+    }
+    wchar_t oldTemp[MAX_PATH + 1] = {}, oldTmp[MAX_PATH + 1] = {};
+    GetEnvironmentVariableW(L"TEMP", oldTemp, MAX_PATH);
+    GetEnvironmentVariableW(L"TMP", oldTmp, MAX_PATH);
+    SetEnvironmentVariableW(L"TEMP", temp.c_str());
+    SetEnvironmentVariableW(L"TMP", temp.c_str());
+
+    HMODULE library = LoadLibraryW(ConfigDll().c_str());
+    ASSERT_NE(library, nullptr);
+    using Start = int(__cdecl*)(int, int);
+    auto start = reinterpret_cast<Start>(reinterpret_cast<void*>(GetProcAddress(library, "CFG_Start")));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start(1, 1), 0);
+    FreeLibrary(library);
+
+    SetEnvironmentVariableW(L"TEMP", oldTemp);
+    SetEnvironmentVariableW(L"TMP", oldTmp);
+    RemoveTree(L"C:\\pvfm\\" + std::wstring(30, L't'));
+}
+
 } // namespace

@@ -69,11 +69,62 @@ int CountCalls(const std::string& exportName) {
     return count;
 }
 
-ULONGLONG WriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-}
+// The names under which files arrive in a folder (created, or renamed into
+// place), in the order the file system reports them.
+class Arrivals {
+public:
+    explicit Arrivals(const std::wstring& folder) {
+        dir_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Arm();
+    }
+    ~Arrivals() {
+        if (dir_ != INVALID_HANDLE_VALUE) {
+            CancelIo(dir_);
+            CloseHandle(dir_);
+        }
+        if (event_) CloseHandle(event_);
+    }
+    bool Watching() const { return armed_; }
+
+    // The journal files (not the pending ones) that arrived, until `count` did.
+    std::vector<std::wstring> Wait(size_t count) {
+        while (armed_ && names_.size() < count) {
+            if (WaitForSingleObject(event_, 20000) != WAIT_OBJECT_0) break;
+            DWORD size = 0;
+            if (!GetOverlappedResult(dir_, &overlapped_, &size, FALSE)) break;
+            for (auto* info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer_); size;) {
+                const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+                const bool arrived = info->Action == FILE_ACTION_ADDED || info->Action == FILE_ACTION_RENAMED_NEW_NAME;
+                if (arrived && name.size() > 4 && name.compare(name.size() - 4, 4, L".iof") == 0 &&
+                    std::find(names_.begin(), names_.end(), name) == names_.end())
+                    names_.push_back(name);
+                if (!info->NextEntryOffset) break;
+                info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(reinterpret_cast<BYTE*>(info) + info->NextEntryOffset);
+            }
+            Arm();
+        }
+        return names_;
+    }
+
+private:
+    void Arm() {
+        ResetEvent(event_);
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = event_;
+        armed_ = dir_ != INVALID_HANDLE_VALUE &&
+                 ReadDirectoryChangesW(dir_, buffer_, sizeof buffer_, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
+                                       &overlapped_, nullptr);
+    }
+
+    HANDLE dir_ = INVALID_HANDLE_VALUE;
+    HANDLE event_ = nullptr;
+    OVERLAPPED overlapped_{};
+    alignas(DWORD) BYTE buffer_[16384];
+    bool armed_ = false;
+    std::vector<std::wstring> names_;
+};
 
 class FileManagerTest : public ::testing::Test {
 protected:
@@ -245,13 +296,12 @@ TEST_F(FileManagerTest, DoubleClickDeletesAtOnceAndOnlyThatJournal) {
     const int drop = static_cast<int>(std::find(rows.begin(), rows.end(), L"drop") - rows.begin());
     ASSERT_LT(drop, 2);
 
-    // The pointer over no row: nothing happens.
+    // Empty space first: it deletes nothing, so once the row's own double-click
+    // has taken effect exactly one row is gone.
     ASSERT_TRUE(DoubleClickRow(fm, kLocalList, -1));
-    Sleep(300);
-    EXPECT_EQ(ui::ListCount(fm, kLocalList), 2);
-
     ASSERT_TRUE(DoubleClickRow(fm, kLocalList, drop));
-    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 1; }));
+    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) < 2; }));
+    EXPECT_EQ(ui::ListCount(fm, kLocalList), 1);
     EXPECT_EQ(FindBox(manager_->Pid(), L"Delete Confirmation", 300), nullptr);
     EXPECT_EQ(Rows(fm, kLocalList), std::vector<std::wstring>{L"keep"});
     EXPECT_FALSE(Exists(local_ + JournalFile("drop", L".iof")));
@@ -378,6 +428,8 @@ TEST_F(FileManagerTest, CopiesTheSelectedRowsInAscendingOrderAndListsTheDestinat
     ASSERT_TRUE(ui::WaitGone(box));
 
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {3, 0, 2}));
+    Arrivals changes(FlashDir());
+    ASSERT_TRUE(changes.Watching());
     const int queriesBefore = CountCalls("GetDriveLetter");
     ui::Click(fm, kCopyToFlash);
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 3; }));
@@ -385,11 +437,11 @@ TEST_F(FileManagerTest, CopiesTheSelectedRowsInAscendingOrderAndListsTheDestinat
     EXPECT_EQ(CountCalls("GetDriveLetter") - queriesBefore, 2);
 
     std::vector<std::wstring> copied;
-    for (int row : {0, 2, 3}) copied.push_back(FlashDir() + JournalFile(Ansi(rows[row]), L".iof"));
-    for (const std::wstring& file : copied) EXPECT_EQ(FileAttributes(file), 7u);
+    for (int row : {0, 2, 3}) copied.push_back(JournalFile(Ansi(rows[row]), L".iof"));
+    for (const std::wstring& file : copied) EXPECT_EQ(FileAttributes(FlashDir() + file), 7u);
     EXPECT_FALSE(Exists(FlashDir() + JournalFile(Ansi(rows[1]), L".iof")));
-    EXPECT_LE(WriteTime(copied[0]), WriteTime(copied[1]));
-    EXPECT_LE(WriteTime(copied[1]), WriteTime(copied[2]));
+    // The order in which the copies were put in place, as the file system saw it.
+    EXPECT_EQ(changes.Wait(3), copied);
     CloseFileManager(fm);
 }
 
@@ -503,6 +555,111 @@ TEST_F(FileManagerTest, ALineTooLongIsRefusedWithItsNumberAndTheJournalIsKept) {
     CloseFileManager(fm);
 }
 
+TEST_F(FileManagerTest, RightClickOnEmptySpaceOpensNothing) {
+    PutJournal(local_, "only", L".iof");
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_TRUE(RightClickRow(fm, kLocalList, -1));
+    // Had the empty click opened an editor, the file manager would be disabled
+    // under it and this double-click would delete nothing.
+    ASSERT_TRUE(DoubleClickRow(fm, kLocalList, 0));
+    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 0; }));
+    EXPECT_EQ(ui::WaitWindow(manager_->Pid(), kEditorCaption, L"#32770", 0), nullptr);
+    CloseFileManager(fm);
+}
+
+// A huge file on a flash disk is not taken into the manager's memory: the
+// editor refuses it with a message and the manager lives on.
+TEST_F(FileManagerTest, AJournalTooLargeToEditIsRefusedAndTheManagerLivesOn) {
+    const std::wstring huge = FlashDir() + JournalFile("huge", L".iof");
+    CreateDirectoryW(FlashDir().c_str(), nullptr);
+    HANDLE file = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    size.QuadPart = 1536LL << 20;  // sparse: nothing is written
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
+    HWND box = Box(L"QuilletAdminFileMgr", 60000);
+    ASSERT_NE(box, nullptr) << ui::LastError();
+    EXPECT_NE(ui::MessageBoxText(box).find(L"too large to edit"), std::wstring::npos) << ui::MessageBoxText(box);
+    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::WaitGone(box));
+    EXPECT_EQ(ui::WaitWindow(manager_->Pid(), kEditorCaption, L"#32770", 0), nullptr);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(huge.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ((ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow, ULONGLONG(size.QuadPart));
+    CloseFileManager(fm);
+    EXPECT_TRUE(IsWindow(manager_->Main()));
+}
+
+TEST_F(FileManagerTest, WithRecMode0JournalsAreReadAndWrittenInTheClear) {
+    recMode_->SetDword(0);
+    const Win32KeyboardLayout layout;
+    auto plain = [&](const std::string& text) {
+        std::string bytes;
+        for (const InputRecord& r : TextToInputRecords(text, layout).records)
+            bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+        return bytes;
+    };
+    PutJournal(local_, "plain", L".iof", plain("Ab1"));
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr) << ui::LastError();
+    EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
+    ui::SetItemText(editor, kEditorText, L"xY2");
+    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::WaitGone(editor));
+    EXPECT_EQ(ReadBytes(local_ + JournalFile("plain", L".iof")), plain("xY2"));
+    CloseFileManager(fm);
+}
+
+// ---------------------------------------------------------------- the flash disk and the local directory
+
+TEST_F(FileManagerTest, AFlashDiskRemovedWhileOpenIsNoticedByCopyAndRefresh) {
+    PutJournal(local_, "mail", L".iof");
+    PutJournal(FlashDir(), "bank", L".iof");
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_EQ(ui::ListCount(fm, kFlashList), 1);
+
+    forcedDrive_->SetDword(0);
+    ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
+    ui::Click(fm, kCopyToFlash);
+    HWND box = Box(L"Warning");
+    ASSERT_NE(box, nullptr) << ui::LastError();
+    EXPECT_EQ(ui::MessageBoxText(box), L"Can't recognize Flash Disk");
+    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::WaitGone(box));
+    EXPECT_FALSE(Exists(FlashDir() + JournalFile("mail", L".iof")));
+
+    ui::Click(fm, kFlashRefresh);
+    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 0; }));
+    EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Can't recognize Flash Disk");
+    CloseFileManager(fm);
+}
+
+TEST_F(FileManagerTest, ALocalDirectoryThatCannotBeEnteredLeavesThePaneEmpty) {
+    // A file where the last level of the directory should be.
+    RemoveTree(local_);
+    MakeLocalDir();
+    RemoveDirectoryW(local_.substr(0, local_.size() - 1).c_str());
+    ASSERT_TRUE(WriteBytes(local_.substr(0, local_.size() - 1), "not a directory", FILE_ATTRIBUTE_NORMAL));
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    EXPECT_EQ(ui::ListCount(fm, kLocalList), 0);
+    EXPECT_EQ(ui::ItemText(fm, kLocalStatus), L"Select Journal Name you want to copy.");
+    CloseFileManager(fm);
+    DeleteFileW(local_.substr(0, local_.size() - 1).c_str());
+}
+
 // ---------------------------------------------------------------- placement and settings
 
 TEST_F(FileManagerTest, OpensAt20_20TopmostAndTheCloseBoxSavesThePosition) {
@@ -560,11 +717,73 @@ TEST_F(FileManagerTest, TheJournalKindFollowsEnableConfigAndOnlyDwordValuesCount
     }
 }
 
+// In code page 932 the list view does not give "Caf\xE9" back byte for byte:
+// every operation must still reach the journal's own file.
+TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
+    const std::string name = "Caf\xE9";
+    PutJournalText(local_, name, 0, "local");
+    PutJournalText(FlashDir(), name, 0, "flash");
+    const std::string localBytes = ReadBytes(local_ + JournalFile(name, L".iof"));
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_EQ(ui::ListCount(fm, kLocalList), 1);
+
+    // The editor shows the journal itself, and OK writes it rather than a second one.
+    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr) << ui::LastError();
+    EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
+    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::WaitGone(editor));
+    EXPECT_EQ(FilesIn(FlashDir(), L"*.iof"), std::vector<std::wstring>{JournalFile(name, L".iof")});
+
+    // Copying replaces the flash disk's journal of that name.
+    ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
+    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(Eventually([&] { return ReadBytes(FlashDir() + JournalFile(name, L".iof")) == localBytes; }));
+
+    // A double-click removes the file with its row, in both panes.
+    for (const auto& [list, dir] : {std::pair{kFlashList, FlashDir()}, std::pair{kLocalList, local_}}) {
+        ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, list) == 1; }));
+        ASSERT_TRUE(DoubleClickRow(fm, list, 0));
+        ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, list) == 0; }));
+        EXPECT_EQ(FilesIn(dir, L"*.iof"), std::vector<std::wstring>{});
+    }
+    CloseFileManager(fm);
+}
+
+TEST_F(FileManagerTest, JapaneseEditorHasJapaneseCaptions) {
+    machineMode_->SetDword(1);
+    PutJournalText(local_, "legacy", 1, "abc");
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
+    HWND editor = Editor();
+    ASSERT_NE(editor, nullptr) << ui::LastError();
+    EXPECT_EQ(ui::ItemText(editor, IDOK), L"OK");
+    EXPECT_EQ(ui::ItemText(editor, IDCANCEL), L"キャンセル");
+    EXPECT_EQ(ui::ItemText(editor, kConvert), L"変換");
+    EXPECT_EQ(ui::ItemText(editor, kEditorText), L"abc");
+    ui::Click(editor, IDCANCEL);
+    ASSERT_TRUE(ui::WaitGone(editor));
+    CloseFileManager(fm);
+}
+
 TEST_F(FileManagerTest, JapaneseUserInterfaceShowsJapaneseTexts) {
     forcedDrive_->SetDword(0);
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
     EXPECT_EQ(ui::ItemText(fm, IDOK), L"終了");
+    // The Japanese template's layout: 165 dialog units high with lists of 100,
+    // measured in the height of its 14-unit buttons.
+    RECT client{}, end{}, list{};
+    GetClientRect(fm, &client);
+    GetWindowRect(GetDlgItem(fm, IDOK), &end);
+    GetWindowRect(GetDlgItem(fm, kLocalList), &list);
+    const double unit = (end.bottom - end.top) / 14.0;
+    EXPECT_NEAR((client.bottom - client.top) / unit, 165, 6);
+    EXPECT_NEAR((list.bottom - list.top) / unit, 100, 4);
     EXPECT_EQ(ui::ItemText(fm, kLocalStatus), L"コピーするジャーナル名を選択してください");
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Flash Disk が認識できません");
     ui::Click(fm, kCopyToFlash);

@@ -41,18 +41,16 @@ TEST(LocalJournalDirectory, AProfileTooLongForThePathLimitFailsWithoutCreatingAn
 TEST(JournalFiles, NamesFollowTheKindAndStayWithinThePathLimit) {
     EXPECT_EQ(FlashJournalRoot("E"), "E:\\Quillet");
     EXPECT_EQ(JournalFileTitle("Pay"), "UGF5");
-    EXPECT_EQ(*JournalFilePath("E:\\Quillet\\", "Pay", 1), "E:\\Quillet\\UGF5.rif");
-    EXPECT_EQ(*JournalFilePath("E:\\Quillet\\", "Pay", 0), "E:\\Quillet\\UGF5.iof");
-    EXPECT_EQ(*JournalFilePath("E:\\Quillet\\", "Pay", 7), "E:\\Quillet\\UGF5.iof");
+    EXPECT_EQ(JournalPath("E:\\Quillet\\", JournalFileTitle("Pay"), 1), "E:\\Quillet\\UGF5.rif");
+    EXPECT_EQ(JournalPath("E:\\Quillet\\", JournalFileTitle("Pay"), 0), "E:\\Quillet\\UGF5.iof");
+    EXPECT_EQ(JournalPath("E:\\Quillet\\", JournalFileTitle("Pay"), 7), "E:\\Quillet\\UGF5.iof");
     // "?>?" encodes with the two characters that replace '+' and '/' of plain Base64.
     EXPECT_EQ(JournalFileTitle("?>?"), "Pz4-");
 
     // Directory, title "YWJj" and extension: 252 + 4 + 4 characters fit, one more does not.
     const std::string dir = std::string(251, 'd') + "\\";
-    EXPECT_TRUE(JournalFilePath(dir, "abc", 0));
-    EXPECT_FALSE(JournalFilePath("d" + dir, "abc", 0));
-    // Never relative to whatever the current directory is.
-    EXPECT_FALSE(JournalFilePath("", "abc", 0));
+    EXPECT_EQ(JournalPath(dir, "YWJj", 0).size(), 260u);
+    EXPECT_EQ(JournalPath("d" + dir, "YWJj", 0), "");
 }
 
 TEST(JournalFiles, ListingDecodesTitlesOfTheCurrentKindOnly) {

@@ -256,23 +256,24 @@ std::wstring MakeAppDir(const std::wstring& name, const std::vector<std::pair<st
 
 namespace {
 
-HWND HotRow(HWND dialog, int listId, int row) {
-    HWND list = GetDlgItem(dialog, listId);
-    if (list) SendMessageW(list, LVM_SETHOTITEM, static_cast<WPARAM>(row), 0);
-    return list;
+bool RowPoint(HWND dialog, int listId, int row, POINT* point) {
+    if (row >= 0) return ui::ListItemPoint(dialog, listId, row, point);
+    RECT r{};
+    if (!GetWindowRect(GetDlgItem(dialog, listId), &r)) return false;
+    *point = POINT{r.left + 12, r.bottom - 8};
+    return true;
 }
 
 } // namespace
 
 bool DoubleClickRow(HWND dialog, int listId, int row) {
-    HWND list = HotRow(dialog, listId, row);
-    return list && PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    POINT point{};
+    return RowPoint(dialog, listId, row, &point) && ui::MouseClick(point, ui::MouseButton::Left, 2);
 }
 
 bool RightClickRow(HWND dialog, int listId, int row) {
-    HWND list = HotRow(dialog, listId, row);
-    return list && PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4)) &&
-           PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+    POINT point{};
+    return RowPoint(dialog, listId, row, &point) && ui::MouseClick(point, ui::MouseButton::Right);
 }
 
 HWND FindBox(DWORD pid, const std::wstring& caption, DWORD ms) {

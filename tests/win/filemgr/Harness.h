@@ -108,8 +108,8 @@ private:
 // A folder for the manager and exactly the listed libraries.
 std::wstring MakeAppDir(const std::wstring& name, const std::vector<std::pair<std::wstring, std::wstring>>& files);
 
-// Mouse actions on a row as the user does them: the pointer over the row
-// (the list's hot item) and a double or right click.
+// Mouse actions on a row as the user does them, with real mouse input at the
+// row's place on the screen; row -1 is the empty space below the rows.
 bool DoubleClickRow(HWND dialog, int listId, int row);
 bool RightClickRow(HWND dialog, int listId, int row);
 
