@@ -74,7 +74,7 @@ TEST_F(JapaneseMainPaths, AdministratorAccess) {
     EXPECT_EQ(ui::ItemText(gate, IDCANCEL), L"キャンセル");
     Shows(gate, kStatus, L"ユーザー名を入力してください");
     ASSERT_TRUE(ui::SetItemText(gate, kUser, L"Al,ice")) << ui::LastError();
-    Shows(gate, kStatus, L"使用できない文字が含まれています。入力し直してください。");
+    Shows(gate, kStatus, L"使用できない文字です。入力し直してください。");
     ASSERT_TRUE(ui::SetItemText(gate, kUser, admin_testkit::kTestAdministrator)) << ui::LastError();
     Shows(gate, kStatus, L"認証を開始するには [OK] ボタンをクリックしてください");
     ASSERT_TRUE(ui::Click(gate, IDOK)) << ui::LastError();
@@ -238,12 +238,13 @@ TEST_F(JapaneseMainPaths, Export) {
     const std::wstring adm = credtest::TempDir() + L"pv-ja-e2e.adm";
     const std::wstring reg = credtest::TempDir() + L"pv-ja-e2e.reg";
 
-    // The file choice offers the three filters in Japanese; cancelled, it says so.
+    // The file choice offers the four filters in Japanese; cancelled, it says so.
     ASSERT_TRUE(ui::Click(main, 1038)) << ui::LastError();
     HWND save = WaitSaveDialog(manager_->Pid());
     ASSERT_TRUE(save);
     EXPECT_EQ(ComboTexts(save, 1136), (std::vector<std::wstring>{L"ポリシー テンプレート (*.adm)",
                                                                  L"レジストリファイル (*.reg)",
+                                                                 L"ポリシー定義 (*.admx)",
                                                                  L"すべてのファイル (*.*)"}));
     ASSERT_TRUE(ui::Answer(save, IDCANCEL)) << ui::LastError();
     Shows(main, kStatus, L"正しいファイル名を指定してください");
