@@ -252,6 +252,21 @@ scene_export() {
   done
   [ -n "$list" ] || { echo "screenshots: the file type list did not open" >&2; return 1; }
   shot export-save "$save" "$list"
+  # The list hangs below the dialog: beside it the main window would show, so
+  # that part of the picture is left clear.
+  if [ -z "$only" ] || [ "$only" = "$scene" ]; then
+    local lx ly lw lh sw sh left right bottom file=$out/export-save-$lang.png
+    read -r sx sy sw sh < <(ui rect "$save")
+    read -r lx ly lw lh < <(ui rect "$list")
+    left=$(( sx < lx ? sx : lx )) right=$(( sx + sw > lx + lw ? sx + sw : lx + lw ))
+    bottom=$(( sy + sh > ly + lh ? sy + sh : ly + lh ))
+    if (( bottom > sy + sh )); then
+      convert "$file" -alpha set \
+        -region "$((lx - left))x$((bottom - sy - sh))+0+$((sy + sh - sy))" -channel A -evaluate set 0 +channel +region \
+        -region "$((right - lx - lw))x$((bottom - sy - sh))+$((lx + lw - left))+$((sy + sh - sy))" -channel A -evaluate set 0 +channel +region \
+        -strip -define png:exclude-chunks=date,time "PNG8:$file"
+    fi
+  fi
   xdotool key Escape
   ui wait-gone "$list" 5000 || true
   ui file-dialog "$save" 'C:\config.reg'
