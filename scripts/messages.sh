@@ -16,9 +16,17 @@ windres=${WINDRES:-i686-w64-mingw32-windres}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The resource scripts include the version header that the build configures;
+# the strings do not depend on it, so make it here from the project's version
+# and the check runs without a build tree.
+version=$(sed -n 's/^project(Parvion VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*/\1 \2 \3/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "messages: no project version in CMakeLists.txt" >&2; exit 1; }
+set -- $version
+sed -e "s/@PROJECT_VERSION_MAJOR@/$1/g" -e "s/@PROJECT_VERSION_MINOR@/$2/g" -e "s/@PROJECT_VERSION_PATCH@/$3/g" \
+  "$root/shared/version/ParvionVersion.h.in" > "$work/ParvionVersion.h"
 # windres resolves the symbolic ids and writes every string in one plain form.
-"$windres" -c 65001 -I "$root/manager/resources" -i "$root/manager/resources/ParvionManager.rc" -O rc > "$work/manager.rc"
-"$windres" -c 65001 -I "$root/filemgr/resources" -i "$root/filemgr/resources/QuilletAdminFileMgr.rc" -O rc > "$work/filemgr.rc"
+"$windres" -c 65001 -I "$work" -I "$root/shared/version" -I "$root/manager/resources" -i "$root/manager/resources/ParvionManager.rc" -O rc > "$work/manager.rc"
+"$windres" -c 65001 -I "$work" -I "$root/shared/version" -I "$root/filemgr/resources" -i "$root/filemgr/resources/QuilletAdminFileMgr.rc" -O rc > "$work/filemgr.rc"
 
 # table <windres output> <LANGUAGE number> <notes file>: the Markdown table.
 table() {

@@ -95,26 +95,31 @@ click_at() {
 }
 
 # string_of <id>: the manager's string in the language of this round.
-i686-w64-mingw32-windres -c 65001 -I manager/resources -i manager/resources/ParvionManager.rc -O rc > "$work/strings.rc"
+i686-w64-mingw32-windres -c 65001 -I "$wintree/shared/version" -I shared/version -I manager/resources \
+  -i manager/resources/ParvionManager.rc -O rc > "$work/strings.rc"
 string_of() {
   perl -sne 'BEGIN { binmode STDOUT, ":utf8" } $l = $1 if /^LANGUAGE (\d+),/;
     if ($l == $lang && /^\s*$id,\s*L?"(.*)"\s*$/) { ($t = $1) =~ s/\\x([0-9a-f]{4})/chr hex $1/ge; print $t; exit }' \
     -- -lang="$([ $lang = ja ] && echo 17 || echo 9)" -id="$1" "$work/strings.rc"
 }
 
-# wait_text <dialog> <control> <text>: until the control shows the text.
+# wait_text <dialog> <control> <text> [<tries>]: until the control shows the text.
 wait_text() {
-  for _ in $(seq 1 100); do [ "$(ui text "$1" "$2")" = "$3" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 "${4:-100}"); do [ "$(ui text "$1" "$2")" = "$3" ] && return 0; sleep 0.1; done
   echo "screenshots: control $2 never showed \"$3\"" >&2
   return 1
 }
 
 # Wine takes a new process's language from the Unix environment of the process
 # that starts it: the driver starts the program in the round's language.
+# start_manager [ARGUMENT...]: the program with these command-line arguments.
 start_manager() {
   pid=$(env ${unix_env[@]+"${unix_env[@]}"} wine "$wintree/tests/driver/uidriver.exe" start --cwd "$(winepath -w "$app")" \
-        ${lang_env[@]+"${lang_env[@]}"} -- "$(winepath -w "$app/ParvionManager.exe")" 2>/dev/null | tr -d '\r')
+        ${lang_env[@]+"${lang_env[@]}"} -- "$(winepath -w "$app/ParvionManager.exe")" "$@" 2>/dev/null | tr -d '\r')
 }
+
+# child_of <window> <id>: the handle of the window's control with this id.
+child_of() { ui children "$1" | awk -F'\t' -v id="$2" '$2 == id { print $1; exit }'; }
 
 # ------------------------------------------------------------------ scenes
 
@@ -232,10 +237,38 @@ scene_batch() {
 }
 
 scene_export() {
-  local save box
+  local save box types list sx sy cx cy cw ch
   ui click "$main" 1038
   save=$(new_dialog "$main")
-  shot export-save "$save"
+  # The file type list open, so that the picture shows every form Export writes.
+  types=$(child_of "$save" 1136)
+  read -r sx sy _ _ < <(ui rect "$save")
+  read -r cx cy cw ch < <(ui rect "$types")
+  click_at "$save" "$((cx - sx + cw - 8))" "$((cy - sy + ch / 2))"
+  for _ in $(seq 1 50); do
+    list=$(ui windows "$pid" | awk -F'\t' '$3 == "ComboLBox" && $4 == "visible" { print $1; exit }')
+    [ -n "$list" ] && break
+    sleep 0.1
+  done
+  [ -n "$list" ] || { echo "screenshots: the file type list did not open" >&2; return 1; }
+  shot export-save "$save" "$list"
+  # The list hangs below the dialog: beside it the main window would show, so
+  # that part of the picture is left clear.
+  if [ -z "$only" ] || [ "$only" = "$scene" ]; then
+    local lx ly lw lh sw sh left right bottom file=$out/export-save-$lang.png
+    read -r sx sy sw sh < <(ui rect "$save")
+    read -r lx ly lw lh < <(ui rect "$list")
+    left=$(( sx < lx ? sx : lx )) right=$(( sx + sw > lx + lw ? sx + sw : lx + lw ))
+    bottom=$(( sy + sh > ly + lh ? sy + sh : ly + lh ))
+    if (( bottom > sy + sh )); then
+      convert "$file" -alpha set \
+        -region "$((lx - left))x$((bottom - sy - sh))+0+$((sy + sh - sy))" -channel A -evaluate set 0 +channel +region \
+        -region "$((right - lx - lw))x$((bottom - sy - sh))+$((lx + lw - left))+$((sy + sh - sy))" -channel A -evaluate set 0 +channel +region \
+        -strip -define png:exclude-chunks=date,time "PNG8:$file"
+    fi
+  fi
+  xdotool key Escape
+  ui wait-gone "$list" 5000 || true
   ui file-dialog "$save" 'C:\config.reg'
   box=$(ui wait-msgbox "$pid" ParvionManager 30000)
   shot export-done "$box"
@@ -277,7 +310,58 @@ scene_closing() {
   ui wait-exit "$pid" 20000 >/dev/null
 }
 
-SCENES="gate main admins credentials wellknown batch export filemgr closing"
+# The unattended batch run, each time a program of its own after the gate:
+# mid-run, then to its closing box. Its files live in a folder of a fixed name,
+# so that the paths it shows are the same on every machine.
+rollout=$WINEPREFIX/drive_c/Rollout
+mkdir -p "$rollout"
+# Rows that are stored, a name the rules refuse and an empty line, fourteen lines in all.
+printf '%s\r\n' 1,pat.kowalski,Winter2024!,,  2,jsato,Tr0mbone-7,,CORP  3,bad/name,Secret-3,,  \
+  4,mlopez,Sp4rrow#9,,CORP  '' 5,kiosk01,Lobby-Screen-01,,  6,apark,Lantern-66,,CORP \
+  7,bnovak,Harbor*41,,  8,cdiaz,Meadow+18,,CORP  9,dkim,Copper.29,,  10,eross,Violet~52,,CORP \
+  11,fsilva,Maple_73,,  12,gwong,Falcon-08,,CORP  13,hlee,Orchard=35,, > "$rollout/staff.csv"
+
+scene_unattended() {
+  local gate progress box partial=$rollout/staff.csv.report.csv.partial unix_pid
+  rm -f "$rollout"/staff.csv.report*
+  # Each stored row takes the stand-in a second, so the run is caught after its
+  # seventh line whatever the machine: five rows stored, one refused, one empty
+  # line skipped, and seven rows of a second left. The report written row by
+  # row tells when that line is done; the program is then held still (its
+  # thread waits in the eighth row, where the driver could not ask it
+  # anything) until the picture is taken.
+  force ovginaif SetWinLogonPassword.Delay 1000
+  start_manager /batch 'C:\Rollout\staff.csv'
+  gate=$(new_dialog)
+  ui set-text "$gate" 1012 Administrator
+  ui click "$gate" 1
+  progress=$(new_dialog "$gate")
+  for _ in $(seq 1 3000); do
+    [ -f "$partial" ] && [ "$(wc -l < "$partial")" -ge 8 ] && break
+    sleep 0.01
+  done
+  # Our own program: the process whose first word is this folder's ParvionManager.exe.
+  unix_pid=$(ps -eo pid=,args= | exe=$(winepath -w "$app/ParvionManager.exe") \
+             awk '$2 == ENVIRON["exe"] && $3 == "/batch" { print $1; exit }')
+  [ -n "$unix_pid" ] || { echo "screenshots: the batch run is not running" >&2; return 1; }
+  kill -STOP "$unix_pid"
+  shot batch-progress "$progress"
+  kill -CONT "$unix_pid"
+  ui kill "$pid" >/dev/null
+  unforce
+  rm -f "$rollout"/staff.csv.report*
+  # The same file to the end: the box with the counts and the report's name.
+  start_manager /batch 'C:\Rollout\staff.csv'
+  gate=$(new_dialog)
+  ui set-text "$gate" 1012 Administrator
+  ui click "$gate" 1
+  box=$(ui wait-msgbox "$pid" ParvionManager 60000)
+  shot batch-done "$box"
+  ui answer "$box" ok
+  ui wait-exit "$pid" 20000 >/dev/null
+}
+
+SCENES="gate main admins credentials wellknown batch export filemgr closing unattended"
 
 for lang in en ja; do
   lang_env=()
@@ -293,5 +377,6 @@ for lang in en ja; do
     "scene_$scene"
     [ "$scene" = "$only" ] && break
   done
-  if [ "$scene" = "$only" ]; then ui kill "$pid" >/dev/null; fi
+  # The program may have ended already (the last scenes end it themselves).
+  if [ "$scene" = "$only" ]; then ui kill "$pid" >/dev/null || true; fi
 done

@@ -93,6 +93,10 @@ HINSTANCE Module() { return g_module; }
 
 bool Forced(const char* library, const char* exportName, int* result) {
     const std::string subkey = std::string("Force\\") + library;
+    // A slow product: a long run stays in progress long enough to be looked
+    // at, one row at a time, the same on every machine.
+    const std::string delay = std::string(exportName) + ".Delay";
+    if (ValueExists(subkey, delay.c_str())) Sleep(ReadDword(subkey, delay.c_str(), 0));
     if (!ValueExists(subkey, exportName)) return false;
     *result = static_cast<int>(ReadDword(subkey, exportName, 0));
     return true;

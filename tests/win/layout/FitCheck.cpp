@@ -26,6 +26,11 @@ struct ShownText {
     UINT dialog;
     int control;
     std::vector<UINT> strings;
+    // The widest numbers the strings' %d take in use, in order; without them
+    // a format would be measured with its short "%d" in place of the number.
+    std::vector<int> numbers = {};
+    // Texts shown as they stand (numbers the dialog writes itself).
+    std::vector<const wchar_t*> texts = {};
 };
 
 const std::vector<ShownText> kShownTexts = {
@@ -48,6 +53,15 @@ const std::vector<ShownText> kShownTexts = {
     // The file manager's two status lines.
     {L"QuilletAdminFileMgr.dll", 28001, 28005, {28013, 28014}},
     {L"QuilletAdminFileMgr.dll", 28001, 28011, {28015, 28016}},
+    // The unattended run's progress window: row N of M of a file of a hundred
+    // thousand lines, the counts, the label of a check run, the time left.
+    {L"ParvionManager.exe", 170, 1102, {767}, {100000, 100000}},
+    {L"ParvionManager.exe", 170, 1103, {}, {}, {L"100000"}},
+    {L"ParvionManager.exe", 170, 1104, {}, {}, {L"100000"}},
+    {L"ParvionManager.exe", 170, 1105, {}, {}, {L"100000"}},
+    {L"ParvionManager.exe", 170, 1107, {773}},
+    {L"ParvionManager.exe", 170, 1106, {768, 769}},
+    {L"ParvionManager.exe", 170, 1106, {774}, {999, 59}},
 };
 
 // English labels that keep the sizes the product has always had although the
@@ -96,6 +110,14 @@ std::wstring LoadString(HMODULE module, UINT id, LANGID lang) {
     for (UINT i = 0; i < id % 16 && p < end; ++i) p += 1 + *p;
     if (p >= end) return {};
     return std::wstring(p + 1, *p);
+}
+
+// The text as the program shows it once its %d are numbers (at most two).
+std::wstring Formatted(const std::wstring& format, const std::vector<int>& numbers) {
+    if (numbers.empty()) return format;
+    wchar_t text[512] = {};
+    _snwprintf(text, 511, format.c_str(), numbers[0], numbers.size() > 1 ? numbers[1] : 0);
+    return text;
 }
 
 BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
@@ -244,8 +266,9 @@ protected:
                 for (UINT string : shown.strings) {
                     const std::wstring text = LoadString(module, string, lang);
                     EXPECT_FALSE(text.empty()) << Utf8(file) << " has no string " << string;
-                    measure(control, text);
+                    measure(control, Formatted(text, shown.numbers));
                 }
+                for (const wchar_t* text : shown.texts) measure(control, text);
             }
             DestroyWindow(dialog);
         }
