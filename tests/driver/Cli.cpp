@@ -230,15 +230,12 @@ int Run(const Args& a) {
         return 0;
     }
     if (cmd == L"list-rclick" && n == 4) {
-        // The list's hot row is the one a right-click acts on: make it hot, then click.
-        HWND list = GetDlgItem(Window(a[1]), static_cast<int>(Number(a[2])));
-        if (!list) {
-            Write(stderr, L"uidriver: no control " + a[2] + L"\n");
-            return 1;
-        }
-        SendMessageW(list, LVM_SETHOTITEM, static_cast<WPARAM>(Number(a[3])), 0);
-        return ok(PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4)) &&
-                  PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(4, 4)));
+        // A real right-click at the row, as a user's hand gives it: the list finds
+        // the row by hit testing the click.
+        POINT point{};
+        if (!uidriver::ListItemPoint(Window(a[1]), static_cast<int>(Number(a[2])), static_cast<int>(Number(a[3])), &point))
+            return ok(false);
+        return ok(uidriver::MouseClick(point, uidriver::MouseButton::Right));
     }
     return Usage();
 }
