@@ -2,7 +2,7 @@
 // documentation), and what their text must survive.
 #include "FakeSettings.h"
 #include "PolicyDefinitions.h"
-#include "RcStrings.h"
+#include "ExportStrings.h"
 #include "TemplateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +14,6 @@
 using namespace testing_export;
 
 namespace {
-
-class RcStringTable : public policy::StringTable {
-public:
-    explicit RcStringTable(int primary) : table_(testing_rc::LoadStringTable(PV_EXPORT_RC, primary, 1)) {}
-    std::u16string Load(unsigned id) override {
-        auto it = table_.find(id);
-        return it == table_.end() ? u"<missing " + testing_rc::FromUtf8(std::to_string(id)) + u">" : it->second;
-    }
-
-private:
-    std::map<unsigned, std::u16string> table_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 // Compares with the golden file, or writes it when PV_UPDATE_GOLDENS is set.
 void ExpectGolden(const std::string& name, const std::string& actual) {

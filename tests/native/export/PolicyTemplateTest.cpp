@@ -2,7 +2,7 @@
 #include "FakeSettings.h"
 #include "TemplateFixtures.h"
 #include "PolicyTemplate.h"
-#include "RcStrings.h"
+#include "ExportStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,6 @@
 using namespace testing_export;
 
 namespace {
-
-class RcStringTable : public policy::StringTable {
-public:
-    RcStringTable(int primary, int sub) : table_(testing_rc::LoadStringTable(PV_EXPORT_RC, primary, sub)) {}
-    std::u16string Load(unsigned id) override {
-        auto it = table_.find(id);
-        return it == table_.end() ? u"<missing " + testing_rc::FromUtf8(std::to_string(id)) + u">" : it->second;
-    }
-
-private:
-    std::map<unsigned, std::u16string> table_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 struct GoldenCase {
     const char* golden;
@@ -47,7 +28,7 @@ class TemplateGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(TemplateGolden, MatchesGoldenFile) {
     const GoldenCase& c = GetParam();
     FakeSettings settings = c.fixture();
-    RcStringTable strings(c.language, 1);
+    RcStringTable strings(c.language);
     const std::string actual = testing_rc::ToUtf8(policy::BuildTemplate(settings, strings));
     const std::string path = std::string(PV_EXPORT_GOLDENS) + "/" + c.golden;
     if (std::getenv("PV_UPDATE_GOLDENS")) {
@@ -77,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Templates, TemplateGolden,
 // Japanese explanation breaks its lines with the two characters \n, twice.
 TEST(TemplateStrings, BothLanguagesCarryEveryString) {
     for (int language : {9, 17}) {
-        RcStringTable strings(language, 1);
+        RcStringTable strings(language);
         FakeSettings settings = OnlyParvionKeys();
         const std::u16string text = policy::BuildTemplate(settings, strings);
         EXPECT_EQ(text.find(u"<missing"), std::u16string::npos) << "language " << language;
     }
-    RcStringTable ja(17, 1);
+    RcStringTable ja(17);
     for (unsigned id : {254u, 282u, 288u, 293u, 301u, 306u, 309u, 317u, 324u}) {
         const std::u16string text = ja.Load(id);
         std::size_t count = 0;
