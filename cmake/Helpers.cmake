@@ -90,6 +90,9 @@ function(pv_dist_target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${files} ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_POLICY_DEFINITIONS_DIR} ${stage}/PolicyDefinitions
+    # Signed (when a certificate is given) before they are packed.
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sign.sh ${stage}/$<TARGET_FILE_NAME:ParvionManager>
+            $<$<TARGET_EXISTS:QuilletAdminFileMgr>:${stage}/$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ../Parvion.zip --format=zip
             $<TARGET_FILE_NAME:ParvionManager> $<$<TARGET_EXISTS:QuilletAdminFileMgr>:$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
             PolicyDefinitions

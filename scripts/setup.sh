@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb xauth x11-utils
   imagemagick fonts-ipafont-gothic fonts-wine fonts-dejavu-core xdotool zip python3
-  wixl msitools
+  wixl msitools osslsigncode openssl
 )
 
 missing=()
