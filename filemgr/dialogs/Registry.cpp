@@ -40,7 +40,10 @@ private:
 
 std::unique_ptr<SettingsKey> Win32SettingsStore::OpenMachine(const std::string& subKey) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath(subKey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    // The 64-bit view on 64-bit Windows, where the product and Group Policy keep
+    // these settings; 32-bit Windows ignores the flag.
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath(subKey).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) !=
+        ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<Win32SettingsKey>(key);
 }

@@ -89,10 +89,12 @@ fw::String ComputerName() {
 
 fw::String LocalEntryText() { return ComputerName() + fw::LoadStr(IDS_THIS_COMPUTER); }
 
+// The system's own keys are read in the view its native components write: on
+// 64-bit Windows a 32-bit reader would otherwise get the WOW6432Node copies.
 int IsDomainController() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_READ, &key)
-        != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0,
+                      KEY_READ | kMachineView, &key) != ERROR_SUCCESS)
         return 0;
     RegKey closer(key);
     const std::wstring type = ReadRegText(key, L"ProductType", 256);
@@ -104,7 +106,7 @@ void GetLastLogonUser(wchar_t* user, wchar_t* domain) {
     HKEY key = nullptr;
     if (IsVistaOrLater()) {
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI",
-                          0, KEY_READ, &key) != ERROR_SUCCESS)
+                          0, KEY_READ | kMachineView, &key) != ERROR_SUCCESS)
             return;
         RegKey closer(key);
         const std::wstring sam = ReadRegText(key, L"LastLoggedOnSAMUser", 160);
@@ -121,8 +123,8 @@ void GetLastLogonUser(wchar_t* user, wchar_t* domain) {
         CopyOut(logonDomain, domain, kLastLogonChars);
         return;
     }
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+                      KEY_READ | kMachineView, &key) != ERROR_SUCCESS)
         return;
     RegKey closer(key);
     std::wstring text = ReadRegText(key, L"DefaultUserName", 512);

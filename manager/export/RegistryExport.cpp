@@ -18,12 +18,41 @@ constexpr const wchar_t* kProductKeys[] = {
 };
 constexpr size_t kKeyCount = sizeof kProductKeys / sizeof kProductKeys[0];
 
-std::wstring TempDirectory() {
+std::wstring WindowsDirectory() {
     wchar_t windows[MAX_PATH + 1] = {};
     const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
     if (n == 0 || n > MAX_PATH) return {};
-    return std::wstring(windows) + L"\\temp";
+    return windows;
 }
+
+std::wstring TempDirectory() {
+    const std::wstring windows = WindowsDirectory();
+    return windows.empty() ? windows : windows + L"\\temp";
+}
+
+// The registry editor of the Windows directory, named by its path so that no
+// other program of that name is found first. On 64-bit Windows a 32-bit
+// process is sent to the 32-bit editor, which exports the WOW6432Node view:
+// the redirection is lifted for the start, so the native editor exports the
+// view that the policy definitions and the manager use. 32-bit Windows has
+// no redirection to lift.
+class NativeEditor {
+public:
+    NativeEditor() : lifted_(Wow64DisableWow64FsRedirection(&state_) != FALSE) {}
+    ~NativeEditor() {
+        if (lifted_) Wow64RevertWow64FsRedirection(state_);
+    }
+    NativeEditor(const NativeEditor&) = delete;
+    NativeEditor& operator=(const NativeEditor&) = delete;
+    static std::wstring Path() {
+        const std::wstring windows = WindowsDirectory();
+        return windows.empty() ? L"regedit.exe" : windows + L"\\regedit.exe";
+    }
+
+private:
+    PVOID state_ = nullptr;
+    bool lifted_;
+};
 
 // The temporary files of one run. Each name is created exclusively, so a file
 // planted under a guessed name is never read, and each is removed however the
@@ -71,10 +100,16 @@ public:
         info.cbSize = sizeof info;
         info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
         info.hwnd = owner;
-        info.lpFile = L"regedit.exe";
+        const std::wstring editor = NativeEditor::Path();
+        info.lpFile = editor.c_str();
         info.lpParameters = parameters.c_str();
         info.nShow = SW_HIDE;
-        if (!ShellExecuteExW(&info) || reinterpret_cast<INT_PTR>(info.hInstApp) <= 32 || !info.hProcess) {
+        BOOL started = FALSE;
+        {
+            NativeEditor native;
+            started = ShellExecuteExW(&info);
+        }
+        if (!started || reinterpret_cast<INT_PTR>(info.hInstApp) <= 32 || !info.hProcess) {
             if (info.hProcess) CloseHandle(info.hProcess);
             return false;
         }

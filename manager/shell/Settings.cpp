@@ -13,7 +13,7 @@ HKEY OpenKey(const wchar_t* subkey, REGSAM access) {
     if (_snwprintf(path, kPathChars, L"%s\\%s", kProductFamilyKey, subkey) < 0) return nullptr;
     path[kPathChars - 1] = L'\0';
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, access | kMachineView, &key) != ERROR_SUCCESS) return nullptr;
     return key;
 }
 

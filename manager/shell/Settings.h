@@ -2,10 +2,16 @@
 // Access to the settings below HKLM\Software\Oravel. Keys are never created:
 // they come with the products' installation, a missing key reads as defaults
 // and makes writes fail quietly. Callers close the handles they get at once.
+//
+// Always the 64-bit view on 64-bit Windows (KEY_WOW64_64KEY, which 32-bit
+// Windows ignores): the products run natively there and Group Policy applies
+// the policy definitions to that view, while this 32-bit program would
+// otherwise see Software\WOW6432Node\Oravel.
 #include <windows.h>
 
 constexpr const wchar_t* kProductFamilyKey = L"Software\\Oravel";
 constexpr DWORD kSettingsWriteAccess = 0x2001F;  // KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY
+constexpr REGSAM kMachineView = KEY_WOW64_64KEY;
 
 // Key below Software\Oravel with read access, or null.
 HKEY OpenSettingsKey(const wchar_t* subkey);

@@ -222,7 +222,9 @@ void SetCurrentDevice(int device) { WriteDword("", "CurrentDevice", static_cast<
 bool IsWellknown(const char* user) {
     std::string list = "Administrator;Guest;IUSR_;IWAM_;VUSR_;SQLDebugger;krbtgt;TsInternetUser;HelpAssistant";
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Oravel\\Parvion\\Gina", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    // The product runs natively on 64-bit Windows: its settings are in the 64-bit view.
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Oravel\\Parvion\\Gina", 0, KEY_READ | KEY_WOW64_64KEY, &key) ==
+        ERROR_SUCCESS) {
         char data[4096] = {};
         DWORD type = 0, size = sizeof data - 1;
         if (RegQueryValueExA(key, "WellknownUserList", nullptr, &type, reinterpret_cast<BYTE*>(data), &size)

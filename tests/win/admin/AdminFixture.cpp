@@ -8,6 +8,8 @@ namespace {
 
 constexpr const wchar_t* kOravel = L"Software\\Oravel";
 constexpr const wchar_t* kStandIn = L"Software\\ParvionStandIn";
+// The manager's view of Software\Oravel: the 64-bit one on 64-bit Windows.
+constexpr REGSAM kOravelView = KEY_WOW64_64KEY;
 constexpr const wchar_t* kAuthCaptionJa = L"管理者の認証";
 
 // The manager's conversion: the system ANSI code page, no best fit.
@@ -48,7 +50,8 @@ std::wstring ListKeyPath(const std::wstring& appName) { return AppKeyPath(appNam
 
 bool KeyExists(const std::wstring& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | kOravelView, &key) != ERROR_SUCCESS)
+        return false;
     RegCloseKey(key);
     return true;
 }
@@ -56,9 +59,9 @@ bool KeyExists(const std::wstring& path) {
 HKEY OpenList(const std::wstring& appName, bool create) {
     HKEY key = nullptr;
     const std::wstring path = ListKeyPath(appName);
-    const LONG status = create ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &key, nullptr)
-                               : RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key);
+    const LONG status = create ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS | kOravelView, nullptr, &key, nullptr)
+                               : RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | kOravelView, &key);
     return status == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -197,8 +200,8 @@ SavedAdminList::SavedAdminList(const std::wstring& appName) : appName_(appName) 
 
 SavedAdminList::~SavedAdminList() {
     if (!keyExisted_) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, ListKeyPath(appName_).c_str());
-        if (!parentExisted_) RegDeleteKeyW(HKEY_LOCAL_MACHINE, AppKeyPath(appName_).c_str());
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, ListKeyPath(appName_).c_str(), kOravelView, 0);
+        if (!parentExisted_) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, AppKeyPath(appName_).c_str(), kOravelView, 0);
         return;
     }
     HKEY key = OpenList(appName_, true);
