@@ -33,3 +33,18 @@ std::u16string U16(const std::wstring& text);
 std::wstring FailureNotice();
 
 } // namespace audit
+
+// The unattended run's events, kept apart from the run itself: its start, each
+// row as its result is known, and its end (nothing when it never started).
+namespace credentials {
+struct ReportRow;
+}
+
+namespace audit {
+
+void BatchStarted(const std::wstring& file, const RunOptions& options, int lines, const std::wstring& report);
+void BatchRow(const credentials::ReportRow& row, const std::wstring& message);
+void BatchEnded(int exitCode);
+void BatchNotStarted(const std::wstring& file, const std::wstring& why, int exitCode);
+
+} // namespace audit
