@@ -66,7 +66,14 @@ UINT CEnrollIDDlg::RegisterRow() {
     audit::PasswordOutcome outcome;
     outcome.origin = audit::Origin::BatchDialog;
     outcome.line = g_pPWValidateFunc->Record().CurrentRecord();
+    outcome.readBack = audit::ReadBack::NotReached;
+    outcome.windows = audit::WindowsPassword::NotReached;
     const UINT failure = RegisterRow(outcome);
+    // Refused before anything was stored: the row's own fields may hold its password.
+    if (failure && outcome.failed == audit::Step::None) {
+        outcome.failed = audit::Step::Rules;
+        outcome.result = audit::TextOnly(failure);
+    }
     const auto& row = g_pPWValidateFunc->Record();
     const audit::Target target{row.UserName(), row.Domain(), LocalFlag(W(row.Domain()))};
     audit::Record(audit::PasswordStored(audit::Who(), target, outcome));
@@ -74,40 +81,36 @@ UINT CEnrollIDDlg::RegisterRow() {
 }
 
 UINT CEnrollIDDlg::RegisterRow(audit::PasswordOutcome& outcome) {
-    using audit::Step;
     CPWValidateFunc& run = *g_pPWValidateFunc;
     const auto& row = run.Record();
     const std::wstring user(W(row.UserName()));
-    outcome.readBack = audit::ReadBack::NotReached;
-    outcome.windows = audit::WindowsPassword::NotReached;
-    const auto fail = [&outcome](Step step, audit::Result result, UINT text) {
-        outcome.failed = step;
-        outcome.result = std::move(result);
-        return text;
-    };
     if (row.RowUnreadable() || CPWValidateFunc::CheckUserName(user) != 0
         || credentials::CheckPassword(row.Password(), credentials::SystemText()) != 0)
-        return fail(Step::Rules, audit::TextOnly(IDS_ROW_FORMAT_WRONG), IDS_ROW_FORMAT_WRONG);
+        return IDS_ROW_FORMAT_WRONG;
 
     EnableRowButtons(false);
     Status(IDS_REGISTERING_PASSWORD);
     fw::WaitCursor wait;
+    const auto fail = [&outcome](audit::Step step, audit::Result result, UINT text) {
+        outcome.failed = step;
+        outcome.result = std::move(result);
+        return text;
+    };
     if (const int code = run.RegisterPassword(Handle(), user.c_str(), W(row.Password())))
-        return fail(Step::Store, audit::PasswordCode(code), IDS_REGISTER_FAILED);
+        return fail(audit::Step::Store, audit::PasswordCode(code), IDS_REGISTER_FAILED);
     int read = 0;
-    const bool verifying = CPWValidateFunc::IsVerifyEnabled() == 1;
     if (run.VerifyPassword(Handle(), user.c_str(), W(row.Password()), &read) != 1) {
         outcome.readBack = audit::ReadBack::Failed;
-        return fail(Step::ReadBack, read ? audit::PasswordCode(read) : audit::CodeAndText(0, IDS_VERIFY_FAILED),
-                    IDS_VERIFY_FAILED);
+        return fail(audit::Step::ReadBack,
+                    read ? audit::PasswordCode(read) : audit::CodeAndText(0, IDS_VERIFY_FAILED), IDS_VERIFY_FAILED);
     }
-    outcome.readBack = verifying ? audit::ReadBack::Matched : audit::ReadBack::Off;
+    outcome.readBack = CPWValidateFunc::IsVerifyEnabled() == 1 ? audit::ReadBack::Matched : audit::ReadBack::Off;
     outcome.windows = audit::WindowsPassword::NotAsked;
     if (SyncPasswordEnabled()) {
         const std::wstring domain(W(row.Domain()), std::min(row.Domain().size(), kWindowsDomainChars));
         if (const auto status = SetWindowsPassword(domain.c_str(), user.c_str(), W(row.Password()))) {
             outcome.windows = audit::WindowsPassword::Failed;
-            return fail(Step::Windows, audit::CodeAndText(static_cast<int>(status), IDS_WINDOWS_PASSWORD_FAILED),
+            return fail(audit::Step::Windows, audit::CodeAndText(static_cast<int>(status), IDS_WINDOWS_PASSWORD_FAILED),
                         IDS_WINDOWS_PASSWORD_FAILED);
         }
         outcome.windows = audit::WindowsPassword::Set;
