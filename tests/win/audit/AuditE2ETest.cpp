@@ -5,6 +5,7 @@
 // insertion string.
 #include "CredentialFixture.h"
 #include "AdminFixture.h"
+#include "AuditEvents.h"
 #include "Driver.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,25 @@ TEST_F(AuditTrail, TheGateAndAnUnattendedRun) {
     ExpectNoPassword(raw, {"Ua-Secret-1", "Ua-Secret-2", "Ua-Secret-3"});
     DeleteFileW(file.c_str());
     DeleteFileW(report.c_str());
+}
+
+// The program itself carries the message table that the event source names:
+// every category and event in English and Japanese.
+TEST(AuditMessages, TheProgramCarriesEveryTextInBothLanguages) {
+    HMODULE program = LoadLibraryExW(PV_MANAGER_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(program);
+    std::vector<DWORD> ids;
+    for (DWORD category = 1; category <= audit::kCategoryCount; ++category) ids.push_back(category);
+    for (const audit::EventSpec& spec : audit::Catalogue()) ids.push_back(spec.id);
+    for (const LANGID language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)})
+        for (const DWORD id : ids) {
+            wchar_t text[2048] = {};
+            EXPECT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, program, id, language,
+                                     text, 2048, nullptr),
+                      0u)
+                << "message " << id << ", language " << language;
+        }
+    FreeLibrary(program);
 }
 
 } // namespace
