@@ -4,6 +4,7 @@
 #include "credentials/RuleFieldDialog.h"
 
 #include <string>
+#include <vector>
 
 // What the authentication and registration dialogs share: a typed user name
 // checked as it is typed, the device it is authenticated with, and the
@@ -26,6 +27,8 @@ protected:
     // Device presence, then the logon library's authorisation of `name`;
     // 0 when both passed, else the status text that says which failed.
     UINT AuthenticateWithDevice(const std::wstring& name);
+    // The library's result behind the last failure of AuthenticateWithDevice.
+    int LastDeviceResult() const { return lastDeviceResult_; }
 
     HWND owner_ = nullptr;
 
@@ -34,6 +37,7 @@ private:
     void OnNameChanged();
 
     int device_ = 0;
+    int lastDeviceResult_ = 0;
 };
 
 // The administrator gate (template 130). OK: a registered administrator
@@ -41,6 +45,9 @@ private:
 class CAuthDlg : public CAdminNameDlg {
 public:
     explicit CAuthDlg(HWND parent = nullptr);
+    // The administrator who passed; the offer to register the first one declined.
+    const std::wstring& Passed() const { return passed_; }
+    bool Declined() const { return declined_; }
 
 private:
     BOOL OnInitDialog() override;
@@ -48,17 +55,24 @@ private:
     // Empty list: offers to register the first administrator; false when declined.
     bool OfferRegistration();
     void CenterOnPrimaryScreen();
+
+    std::wstring passed_;
+    bool declined_ = false;
 };
 
 // Adds one administrator (template 131), who authenticates on the spot.
 class CRegistDlg : public CAdminNameDlg {
 public:
     explicit CRegistDlg(HWND parent = nullptr);
+    const std::wstring& Registered() const { return registered_; }
 
 private:
     BOOL OnInitDialog() override;
     void OnOK() override;
     bool Add(const std::wstring& name);
+    void Refused(const std::wstring& name, UINT text);
+
+    std::wstring registered_;
 };
 
 // Removes administrators from a shown list (template 132) and stores what is
@@ -77,4 +91,5 @@ private:
     void SetDeleteMode(DeleteMode mode);
 
     DeleteMode deleteMode_ = kDeleteAll;
+    std::vector<std::u16string> before_;  // the list as it was shown first
 };

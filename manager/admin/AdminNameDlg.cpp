@@ -35,9 +35,11 @@ bool CAdminNameDlg::IsWellknown(const std::wstring& name) {
 }
 
 UINT CAdminNameDlg::AuthenticateWithDevice(const std::wstring& name) {
-    if (COVCliIF().DetectDevice(owner_, device_) != 0) return IDS_CANT_DETECT_DEVICE;
+    lastDeviceResult_ = COVCliIF().DetectDevice(owner_, device_);
+    if (lastDeviceResult_ != 0) return IDS_CANT_DETECT_DEVICE;
     int value = 0;
-    if (COVGinaIF().IsUserAuthorized(owner_, name.c_str(), AppName(), device_, &value) != 0) return IDS_AUTH_FAILED;
+    lastDeviceResult_ = COVGinaIF().IsUserAuthorized(owner_, name.c_str(), AppName(), device_, &value);
+    if (lastDeviceResult_ != 0) return IDS_AUTH_FAILED;
     return 0;
 }
 

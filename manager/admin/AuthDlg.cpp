@@ -2,6 +2,7 @@
 
 #include "AdminIds.h"
 #include "AdminUserAccess.h"
+#include "audit/Audit.h"
 #include "credentials/SystemText.h"
 
 using namespace admin;
@@ -24,8 +25,13 @@ BOOL CAuthDlg::OnInitDialog() {
 
 bool CAuthDlg::OfferRegistration() {
     if (CAdminUserAccess().List().AnyRegistered()) return true;
-    if (Message(IDS_REGISTER_NOW, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
-    if (CRegistDlg(Handle()).DoModal() != IDOK) return false;
+    CRegistDlg registration(Handle());
+    if (Message(IDS_REGISTER_NOW, MB_YESNO | MB_ICONEXCLAMATION) != IDYES || registration.DoModal() != IDOK) {
+        declined_ = true;
+        audit::Record(audit::FirstAdminDeclined(audit::Who()));
+        return false;
+    }
+    audit::Record(audit::FirstAdminAccepted(audit::Who(), audit::U16(registration.Registered())));
     Message(IDS_ADMIN_REGISTERED, MB_OK | MB_ICONINFORMATION);
     return true;
 }
@@ -46,9 +52,14 @@ void CAuthDlg::OnOK() {
     // A well-known user logs on without a device, so needs none here either.
     if (IsWellknown(name)) {
         Status(IDS_WELL_KNOWN_USER);
+        passed_ = name;
         End(IDOK);
         return;
     }
-    if (const UINT failure = AuthenticateWithDevice(name)) return Status(failure);
+    if (const UINT failure = AuthenticateWithDevice(name)) {
+        audit::Record(audit::GateRefused(audit::Who(), audit::U16(name), audit::CodeAndText(LastDeviceResult(), failure)));
+        return Status(failure);
+    }
+    passed_ = name;
     End(IDOK);
 }

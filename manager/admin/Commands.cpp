@@ -3,10 +3,16 @@
 
 #include "AdminDlgs.h"
 #include "AdminIds.h"
+#include "audit/Audit.h"
 
 bool RunAdminGate(CommandContext& ctx) {
     CAuthDlg dlg(ctx.owner);
-    if (dlg.DoModal() != IDOK) return false;
+    if (dlg.DoModal() != IDOK) {
+        if (!dlg.Declined()) audit::Record(audit::GateCancelled(audit::Who()));
+        return false;
+    }
+    audit::SetAdministrator(dlg.Passed());
+    audit::Record(audit::GatePassed(audit::Who()));
     ctx.currentDevice = dlg.Device();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "AdminIds.h"
 #include "AdminUserAccess.h"
+#include "audit/Audit.h"
 #include "credentials/SystemText.h"
 
 using namespace admin;
@@ -24,9 +25,14 @@ void CRegistDlg::OnOK() {
     if (IsWellknown(name)) {
         Status(IDS_WELL_KNOWN_USER);
     } else if (const UINT failure = AuthenticateWithDevice(name)) {
+        audit::Record(audit::AdminRegisterFailed(audit::Who(), audit::U16(name),
+                                                 audit::CodeAndText(LastDeviceResult(), failure)));
         return Status(failure);
     }
-    if (Add(name)) End(IDOK);
+    if (!Add(name)) return;
+    registered_ = name;
+    audit::Record(audit::AdminRegistered(audit::Who(), audit::U16(name)));
+    End(IDOK);
 }
 
 bool CRegistDlg::Add(const std::wstring& name) {
@@ -35,11 +41,17 @@ bool CRegistDlg::Add(const std::wstring& name) {
     case AdminList::AddResult::Added:
         return true;
     case AdminList::AddResult::AlreadyRegistered:
+        Refused(name, IDS_ALREADY_REGISTERED);
         Status(IDS_ALREADY_REGISTERED);
         return false;
     case AdminList::AddResult::Failed:
         break;
     }
+    Refused(name, IDS_CANT_REGISTER);
     Status(IDS_CANT_REGISTER);
     return false;
+}
+
+void CRegistDlg::Refused(const std::wstring& name, UINT text) {
+    audit::Record(audit::AdminRegisterFailed(audit::Who(), audit::U16(name), audit::TextOnly(text)));
 }

@@ -2,6 +2,7 @@
 
 #include "AdminIds.h"
 #include "AdminUserAccess.h"
+#include "audit/Audit.h"
 
 #include <vector>
 
@@ -33,7 +34,8 @@ CUnregistDlg::CUnregistDlg(HWND parent) : fw::Dialog(IDD_UNREGIST, parent) {
 BOOL CUnregistDlg::OnInitDialog() {
     deleteMode_ = kDeleteAll;
     // Appended, not sorted in: the shown order is the stored order, which OK keeps.
-    for (const std::u16string& name : CAdminUserAccess().List().Names())
+    before_ = CAdminUserAccess().List().Names();
+    for (const std::u16string& name : before_)
         SendMessageW(Item(IDC_ADMIN_LIST), CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(name.c_str()));
     SetStatus(IDC_STATUS_LINE, IDS_SELECT_ADMIN);
@@ -79,12 +81,17 @@ void CUnregistDlg::OnOK() {
     if (!IsItemEnabled(IDOK)) return;
     SetStatus(IDC_STATUS_LINE, fw::String());
     bool stored;
+    const std::vector<std::u16string> kept = ShownNames(Item(IDC_ADMIN_LIST));
     {
         fw::WaitCursor wait;
-        stored = CAdminUserAccess().List().Rewrite(ShownNames(Item(IDC_ADMIN_LIST)));
+        stored = CAdminUserAccess().List().Rewrite(kept);
     }
     // The list still holds every remaining administrator; OK again finishes the work.
-    if (!stored) return SetStatus(IDC_STATUS_LINE, IDS_CANT_DELETE);
+    if (!stored) {
+        audit::Record(audit::AdminUnregisterFailed(audit::Who(), audit::TextOnly(IDS_CANT_DELETE)));
+        return SetStatus(IDC_STATUS_LINE, IDS_CANT_DELETE);
+    }
+    audit::Record(audit::AdminsUnregistered(audit::Who(), audit::Removed(before_, kept), kept.size()));
     SetStatus(IDC_STATUS_LINE, IDS_ADMIN_DELETED);
     End(IDOK);
 }

@@ -1,11 +1,13 @@
 #include "EnrollIDDlg.h"
 
 #include "CredentialIds.h"
+#include "OVGinaIF.h"
 #include "PWValidateFunc.h"
 #include "PasswordDialogs.h"
 #include "Rules.h"
 #include "SystemText.h"
 #include "WinLogonEnv.h"
+#include "audit/Audit.h"
 
 #include <cwchar>
 #include <new>
@@ -61,6 +63,24 @@ void CEnrollIDDlg::EnableRowButtons(bool enable) {
 }
 
 UINT CEnrollIDDlg::RegisterRow() {
+    audit::PasswordOutcome outcome;
+    outcome.origin = audit::Origin::BatchDialog;
+    outcome.line = g_pPWValidateFunc->Record().CurrentRecord();
+    outcome.readBack = audit::ReadBack::NotReached;
+    outcome.windows = audit::WindowsPassword::NotReached;
+    const UINT failure = RegisterRow(outcome);
+    // Refused before anything was stored: the row's own fields may hold its password.
+    if (failure && outcome.failed == audit::Step::None) {
+        outcome.failed = audit::Step::Rules;
+        outcome.result = audit::TextOnly(failure);
+    }
+    const auto& row = g_pPWValidateFunc->Record();
+    const audit::Target target{row.UserName(), row.Domain(), LocalFlag(W(row.Domain()))};
+    audit::Record(audit::PasswordStored(audit::Who(), target, outcome));
+    return failure;
+}
+
+UINT CEnrollIDDlg::RegisterRow(audit::PasswordOutcome& outcome) {
     CPWValidateFunc& run = *g_pPWValidateFunc;
     const auto& row = run.Record();
     const std::wstring user(W(row.UserName()));
@@ -71,13 +91,31 @@ UINT CEnrollIDDlg::RegisterRow() {
     EnableRowButtons(false);
     Status(IDS_REGISTERING_PASSWORD);
     fw::WaitCursor wait;
-    if (run.RegisterPassword(Handle(), user.c_str(), W(row.Password())) != 0) return IDS_REGISTER_FAILED;
-    if (run.VerifyPassword(Handle(), user.c_str(), W(row.Password())) != 1) return IDS_VERIFY_FAILED;
+    const auto fail = [&outcome](audit::Step step, audit::Result result, UINT text) {
+        outcome.failed = step;
+        outcome.result = std::move(result);
+        return text;
+    };
+    if (const int code = run.RegisterPassword(Handle(), user.c_str(), W(row.Password())))
+        return fail(audit::Step::Store, audit::PasswordCode(code), IDS_REGISTER_FAILED);
+    int read = 0;
+    if (run.VerifyPassword(Handle(), user.c_str(), W(row.Password()), &read) != 1) {
+        outcome.readBack = audit::ReadBack::Failed;
+        return fail(audit::Step::ReadBack,
+                    read ? audit::PasswordCode(read) : audit::CodeAndText(0, IDS_VERIFY_FAILED), IDS_VERIFY_FAILED);
+    }
+    outcome.readBack = CPWValidateFunc::IsVerifyEnabled() == 1 ? audit::ReadBack::Matched : audit::ReadBack::Off;
+    outcome.windows = audit::WindowsPassword::NotAsked;
     if (SyncPasswordEnabled()) {
         const std::wstring domain(W(row.Domain()), std::min(row.Domain().size(), kWindowsDomainChars));
-        if (SetWindowsPassword(domain.c_str(), user.c_str(), W(row.Password())) != 0)
-            return IDS_WINDOWS_PASSWORD_FAILED;
+        if (const auto status = SetWindowsPassword(domain.c_str(), user.c_str(), W(row.Password()))) {
+            outcome.windows = audit::WindowsPassword::Failed;
+            return fail(audit::Step::Windows, audit::CodeAndText(static_cast<int>(status), IDS_WINDOWS_PASSWORD_FAILED),
+                        IDS_WINDOWS_PASSWORD_FAILED);
+        }
+        outcome.windows = audit::WindowsPassword::Set;
     }
+    outcome.result = audit::CodeAndText(0, IDS_REGISTRATION_COMPLETE);
     return 0;
 }
 
@@ -161,7 +199,10 @@ void CEnrollIDDlg::FinishRun() {
 
 UINT StartBatchRun(HWND owner) {
     std::unique_ptr<CPWValidateFunc> run(new (std::nothrow) CPWValidateFunc);
-    if (!run) return IDS_BATCH_NO_MEMORY;
+    if (!run) {
+        audit::Record(audit::ManagerFault(audit::Who(), audit::TextOnly(IDS_BATCH_NO_MEMORY)));
+        return IDS_BATCH_NO_MEMORY;
+    }
     g_pPWValidateFunc = run.get();
     struct Unpublish {
         ~Unpublish() { g_pPWValidateFunc = nullptr; }

@@ -2,6 +2,7 @@
 // The batch password registration: the dialog that walks through the rows of
 // a user data file, and the command that starts a run.
 #include "Framework.h"
+#include "audit/AuditEvents.h"
 
 #include <windows.h>
 
@@ -18,7 +19,9 @@ private:
     void OnSetPassword();
     void OnSkip();
     // Stores the current row; 0 when done, else the string id of the box that says why not.
+    // Records the row's event too.
     UINT RegisterRow();
+    UINT RegisterRow(audit::PasswordOutcome& outcome);
     void NextRow(UINT statusText);
     void ShowRow();
     void EnableRowButtons(bool enable);

@@ -127,11 +127,12 @@ int CPWValidateFunc::RegisterPassword(HWND owner, const wchar_t* user, const wch
     return result;
 }
 
-int CPWValidateFunc::VerifyPassword(HWND owner, const wchar_t* user, const wchar_t* password) {
+int CPWValidateFunc::VerifyPassword(HWND owner, const wchar_t* user, const wchar_t* password, int* readResult) {
     if (IsVerifyEnabled() != 1) return 1;
     const int local = LocalFlag(reinterpret_cast<const wchar_t*>(record_.Domain().c_str()));
     wchar_t stored[kPasswordChars] = {};
     const int result = COVGinaIF().GetWinLogonPassword(owner, user, g_targetName, local, stored);
+    if (readResult) *readResult = result;
     int verified = 0;
     if (result != 0) ReportVerifyResult(owner, result);
     else {

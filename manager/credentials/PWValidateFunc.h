@@ -25,7 +25,8 @@ public:
     // domain; a failure has been shown in the password result box.
     int RegisterPassword(HWND owner, const wchar_t* user, const wchar_t* password);
     // 1 when the stored password reads back equal (or reading back is off).
-    int VerifyPassword(HWND owner, const wchar_t* user, const wchar_t* password);
+    // `readResult`: the logon interface's result of the read, when asked.
+    int VerifyPassword(HWND owner, const wchar_t* user, const wchar_t* password, int* readResult = nullptr);
 
     // The open-file dialog; 1 when a file was chosen.
     int SelectUserDataFile();

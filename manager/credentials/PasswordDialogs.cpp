@@ -7,6 +7,7 @@
 #include "Rules.h"
 #include "WinLogonEnv.h"
 #include "admin/AdminUserAccess.h"
+#include "audit/Audit.h"
 #include "shell/ProcessValues.h"
 
 namespace {
@@ -14,6 +15,17 @@ namespace {
 constexpr int kWindowsUserChars = 256;
 constexpr int kNotStoredYet = -20;
 constexpr int kNoProfile = -20;
+
+audit::Target Target(const std::wstring& user, const std::wstring& domain, int local) {
+    return {audit::U16(user), audit::U16(domain), local};
+}
+
+// A step's result: its code, with the logon interface's text for a failure and `done` for success.
+audit::Result Outcome(int code, UINT done) { return code == 0 ? audit::CodeAndText(0, done) : audit::PasswordCode(code); }
+
+audit::Result ProfileOutcome(int code, UINT missing, UINT failed) {
+    return audit::CodeAndText(code, code == 0 ? 0 : code == kNoProfile ? missing : failed);
+}
 
 } // namespace
 
@@ -116,21 +128,34 @@ void CSetPasswordDlg::OnSet() {
     }
     ReportPasswordResult(Handle(), result);
 
+    audit::PasswordOutcome outcome;
+    outcome.origin = audit::Origin::HiddenCommand;
     for (int id : {IDC_CRED_USER, IDC_CRED_PASSWORD, IDC_CRED_PASSWORD2}) ClearItem(id);
     FocusItem(IDC_CRED_SET);
     if (result != 0) {
+        outcome.failed = audit::Step::Store;
+        outcome.windows = audit::WindowsPassword::NotReached;
+        outcome.result = audit::PasswordCode(result);
+        audit::Record(audit::PasswordStored(audit::Who(), Target(user, domain, local), outcome));
         Status(IDS_CANT_SET_DEVICE_PASSWORD);
         FocusItem(IDC_CRED_USER);
         return;
     }
     if (SyncPasswordEnabled()) {
         fw::WaitCursor wait;
-        if (SetWindowsPassword(domain.c_str(), user.c_str(), password.c_str()) != 0) {
+        if (const auto status = SetWindowsPassword(domain.c_str(), user.c_str(), password.c_str())) {
+            outcome.failed = audit::Step::Windows;
+            outcome.windows = audit::WindowsPassword::Failed;
+            outcome.result = audit::CodeAndText(static_cast<int>(status), IDS_CANT_SET_WINDOWS_PASSWORD);
+            audit::Record(audit::PasswordStored(audit::Who(), Target(user, domain, local), outcome));
             Status(IDS_CANT_SET_WINDOWS_PASSWORD);
             FocusItem(IDC_CRED_USER);
             return;
         }
+        outcome.windows = audit::WindowsPassword::Set;
     }
+    outcome.result = audit::CodeAndText(0, IDS_PASSWORD_SET);
+    audit::Record(audit::PasswordStored(audit::Who(), Target(user, domain, local), outcome));
     Status(IDS_PASSWORD_SET);
     EnableItem(IDOK, true);
     FocusItem(IDOK);
@@ -175,6 +200,7 @@ void CDelPasswordDlg::OnDelete() {
         if (result == 0) result = COVGinaIF().DeleteWinLogonPassword(Handle(), user.c_str(), g_targetName, local);
     }
     ClearItem(IDC_CRED_USER);
+    audit::Record(audit::PasswordDeleted(audit::Who(), Target(user, domain, local), Outcome(result, IDS_PASSWORD_DELETED)));
     ReportPasswordResult(Handle(), result);
     FocusItem(IDC_CRED_DELETE);
     if (result != 0) {
@@ -224,6 +250,10 @@ void CDelProfileDlg::OnDelete() {
         key = client.DeleteUserProfile(Handle(), user.c_str(), kProfilePrivateKey);
     }
     ClearItem(IDC_CRED_USER);
+    audit::Record(audit::CertificateDeleted(audit::Who(), audit::U16(user),
+                                            ProfileOutcome(certificate, IDS_NO_CERTIFICATE, IDS_CANT_DELETE_CERTIFICATE)));
+    audit::Record(audit::PrivateKeyDeleted(audit::Who(), audit::U16(user),
+                                           ProfileOutcome(key, IDS_NO_PRIVATE_KEY, IDS_CANT_DELETE_PRIVATE_KEY)));
     if (certificate == kNoProfile) Message(IDS_NO_CERTIFICATE, MB_ICONEXCLAMATION | MB_OK);
     if (key == kNoProfile) Message(IDS_NO_PRIVATE_KEY, MB_ICONEXCLAMATION | MB_OK);
     FocusItem(IDC_CRED_DELETE);

@@ -8,6 +8,7 @@
 #include "SystemText.h"
 #include "UnattendedRun.h"
 #include "WinLogonEnv.h"
+#include "audit/Audit.h"
 #include "shell/Commands.h"
 #include "shell/ProcessValues.h"
 #include "shell/Rights.h"
@@ -172,6 +173,7 @@ private:
             const bool more = cancel_ ? run_.SkipRest(row) : run_.Step(row);
             if (!more) return Done(kFinished);
             const std::wstring message = MessageFor(row);
+            audit::BatchRow(row, message);
             if (!report_.Append(credentials::ReportLine(row, View(message)))) return Done(kReportFailed);
             lastLine_ = row.line;
         } while (GetTickCount() - begin < kSliceMs);
@@ -262,6 +264,7 @@ public:
         Win32Steps steps(nullptr);
         credentials::UnattendedRun run(record, steps, credentials::SystemText(), settings);
         CBatchProgressDlg progress(run, steps, partial, file, args_.check);
+        audit::BatchStarted(file, {args_.check, args_.quiet, settings.verify, settings.sync}, lines, report);
         const INT_PTR outcome = progress.DoModal();
         partial.Close();
 
@@ -288,6 +291,7 @@ public:
 
 private:
     int Refuse(const std::wstring& why) {
+        audit::BatchNotStarted(Wide(args_.file), why, kBatchNotStarted);
         if (!args_.quiet) fw::ShowMessage(nullptr, why, MB_ICONEXCLAMATION | MB_OK);
         return kBatchNotStarted;
     }
@@ -338,5 +342,6 @@ bool RunBatchCommandLine(const wchar_t* commandLine, int& exitCode) {
     case credentials::CommandLine::Batch: break;
     }
     exitCode = BatchCommand(parsed).Run();
+    audit::BatchEnded(exitCode);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "SystemText.h"
 #include "WellKnownList.h"
 #include "WellKnownStore.h"
+#include "audit/Audit.h"
 
 #include <vector>
 
@@ -50,23 +51,31 @@ void CRegWellKnownUser::OnOK() {
         return;
     }
     if (COVGinaIF().IsWellknownUser(name.c_str()) != 0) {
+        Refused(name, IDS_ALREADY_REGISTERED);
         Status(IDS_ALREADY_REGISTERED);
         return;
     }
     Status(IDS_REGISTERING);
     std::wstring stored;
     if (ReadWellKnownUsersWhole(stored) == StoredList::kUnreadable) {
+        Refused(name, IDS_CANT_READ_LIST);
         Message(IDS_CANT_READ_LIST, MB_ICONEXCLAMATION | MB_OK);
         Status(IDS_CANT_REGISTER);
         return;
     }
     const std::wstring text = ListWithName(stored, name);
     if (text.size() > wellknown::kMaxListChars || !WriteWellKnownUsers(text)) {
+        Refused(name, IDS_CANT_REGISTER);
         Status(IDS_CANT_REGISTER);
         return;
     }
+    audit::Record(audit::WellKnownRegistered(audit::Who(), audit::U16(name)));
     Status(IDS_REGISTERED);
     End(IDOK);
+}
+
+void CRegWellKnownUser::Refused(const std::wstring& name, UINT text) {
+    audit::Record(audit::WellKnownRegisterFailed(audit::Who(), audit::U16(name), audit::TextOnly(text)));
 }
 
 // ---------------------------------------------------------------- Unregister
@@ -90,7 +99,8 @@ BOOL CUnregWellKnownUser::OnInitDialog() {
     HWND list = Item(IDC_WK_LIST);
     // Inserted at the end rather than added: the box sorts what is added, and
     // the list is shown in the order the logon product keeps it.
-    for (const auto& name : wellknown::SplitList(credentials::View(stored)))
+    before_ = wellknown::SplitList(credentials::View(stored));
+    for (const auto& name : before_)
         SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(credentials::Wide(name).c_str()));
     Status(IDS_SELECT_USER_TO_DELETE);
@@ -146,10 +156,12 @@ void CUnregWellKnownUser::OnOK() {
         written = WriteWellKnownUsers(credentials::Wide(wellknown::JoinList(names)));
     }
     if (!written) {
+        audit::Record(audit::WellKnownUnregisterFailed(audit::Who(), audit::TextOnly(IDS_CANT_WRITE_LIST)));
         // The list stays as it was: say so rather than report a deletion.
         Message(IDS_CANT_WRITE_LIST, MB_ICONEXCLAMATION | MB_OK);
         End(IDCANCEL);
         return;
     }
+    audit::Record(audit::WellKnownUnregistered(audit::Who(), audit::Removed(before_, names), names.size()));
     End(IDOK);
 }

@@ -4,6 +4,7 @@
 #include "CredentialDialog.h"
 
 #include <string>
+#include <vector>
 
 class CRegWellKnownUser : public CCredentialDialog {
 public:
@@ -12,6 +13,7 @@ public:
 private:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void Refused(const std::wstring& name, UINT text);
 };
 
 class CUnregWellKnownUser : public CCredentialDialog {
@@ -26,6 +28,7 @@ private:
     void Status(UINT stringId) { SetStatus(IDC_WK_STATUS, stringId); }
 
     bool deleteAll_ = true;
+    std::vector<std::u16string> before_;  // the list as it was shown first
 };
 
 // The list text after adding `name` behind every non-empty piece of `stored`.

@@ -1,6 +1,7 @@
 // ParvionManager: process start, language choice and the main dialog.
 #include "MainDlg.h"
 #include "ProductLibrary.h"
+#include "audit/Audit.h"
 #include "credentials/UnattendedBatch.h"
 #include "resource.h"
 
@@ -19,6 +20,7 @@ public:
         fw::Module::Current().Init(nullptr);
         fw::Module::Current().SetFailureText(IDS_COMMAND_FAILED);
         ChooseLanguage();
+        audit::StartTrail();
 
         int exitCode = 0;
         if (RunBatchCommandLine(commandLine, exitCode)) return exitCode;

@@ -2,6 +2,7 @@
 
 #include "Rights.h"
 #include "Settings.h"
+#include "audit/Audit.h"
 #include "resource.h"
 
 #include <shlobj.h>
@@ -62,6 +63,7 @@ BOOL CManagementToolDlg::OnInitDialog() {
     CommandContext gate = ctx_;
     if (RunAdminGate(gate)) {
         ctx_.currentDevice = gate.currentDevice;
+        ShowAuditNotice();
     } else {
         Message(IDS_AUTH_FAILED, MB_ICONEXCLAMATION | MB_OK);
         End(IDCANCEL);
@@ -104,12 +106,22 @@ void CManagementToolDlg::Run(UINT (*command)(CommandContext&), bool clearFirst) 
     if (clearFirst) SetStatus(IDC_STATUS, fw::String());
     const UINT text = command(ctx_);
     if (text) SetStatus(IDC_STATUS, text);
+    ShowAuditNotice();
+}
+
+void CManagementToolDlg::ShowAuditNotice() {
+    // Said once, after the command's own outcome: the administrator's work went on.
+    const std::wstring notice = audit::FailureNotice();
+    if (notice.empty()) return;
+    const std::wstring outcome = ItemText(IDC_STATUS);
+    SetStatus(IDC_STATUS, outcome.empty() ? notice : outcome + L"  " + notice);
 }
 
 void CManagementToolDlg::RunCompanion(void (*launch)(CommandContext&)) {
     SetStatus(IDC_STATUS, fw::String());
     ClearHiddenEdits();
     launch(ctx_);
+    ShowAuditNotice();
 }
 
 void CManagementToolDlg::ClearHiddenEdits() {

@@ -47,6 +47,7 @@ private:
     void ClearHiddenEdits();
     void DisableAdministrativeCommands();
     void OnAuthenticationTest();
+    void ShowAuditNotice();
     void PaintMinimized();
 
     int radioSelection_ = -1;

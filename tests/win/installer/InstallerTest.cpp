@@ -348,7 +348,35 @@ void ExpectInstalledManagerPassesTheGate() {
     for (const auto& standIn : standIns) DeleteFileW(standIn[1].c_str());
 }
 
+constexpr const wchar_t* kEventSourceKey = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Parvion Manager";
+
+bool EventSourceRegistered() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEventSourceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The event source names the installed program for its texts and its categories.
+void ExpectEventSource() {
+    for (const wchar_t* name : {L"EventMessageFile", L"CategoryMessageFile"}) {
+        wchar_t path[MAX_PATH] = {};
+        DWORD size = sizeof path;
+        ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, name, RRF_RT_REG_SZ,
+                                              nullptr, path, &size))
+            << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(InstallDir() + L"\\ParvionManager.exe", std::wstring(path));
+    }
+    for (const wchar_t* name : {L"TypesSupported", L"CategoryCount"}) {
+        DWORD value = 0, size = sizeof value;
+        ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, name, RRF_RT_REG_DWORD, nullptr, &value,
+                                              &size));
+        EXPECT_EQ(7u, value) << testing::PrintToString(std::wstring(name));
+    }
+}
+
 void ExpectNothingInstalled() {
+    EXPECT_FALSE(EventSourceRegistered()) << "event source left registered";
     EXPECT_FALSE(Exists(InstallDir())) << "install folder left behind";
     EXPECT_FALSE(Exists(MakerDir())) << "maker's folder left behind though empty";
     EXPECT_TRUE(Shortcuts().empty()) << "shortcut left behind";
@@ -385,6 +413,7 @@ TEST_F(Installer, InstallsTheDeliverablesShortcutAndEntryAndUninstallRemovesThem
     ASSERT_EQ(1u, shortcuts.size()) << "one Start menu shortcut \"Parvion Manager\"";
     EXPECT_EQ(InstallDir() + L"\\ParvionManager.exe", ShortcutTarget(shortcuts[0]));
 
+    ExpectEventSource();
     ExpectInstalledManagerPassesTheGate();
 
     ASSERT_EQ(0u, Uninstall(kShipped));

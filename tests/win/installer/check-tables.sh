@@ -53,8 +53,17 @@ if [ "$have_policy" = 1 ]; then
   done
 fi
 
-# The package writes no registry value at all: HKLM\Software\Oravel is the customer's.
-[ -z "$(rows Registry)" ] || fail "Registry table is not empty: $(rows Registry)"
+# The only registry values are the audit trail's event source, pointing at the
+# installed program; nothing below HKLM\Software\Oravel, which is the customer's.
+source_key='SYSTEM\CurrentControlSet\Services\EventLog\Application\Parvion Manager'
+registry=$(rows Registry | awk -F'\t' '{print $2 "|" $3 "|" $4 "|" $5 "|" $6}' | sort)
+expected_registry=$(printf '%s\n' \
+  "2|$source_key|CategoryCount|#7|EventSourceComponent" \
+  "2|$source_key|CategoryMessageFile|[#ParvionManager.exe]|EventSourceComponent" \
+  "2|$source_key|EventMessageFile|[#ParvionManager.exe]|EventSourceComponent" \
+  "2|$source_key|TypesSupported|#7|EventSourceComponent" | sort)
+[ "$registry" = "$expected_registry" ] || fail "Registry table holds '$registry', expected '$expected_registry'"
+if rows Registry | grep -qi 'Software\\Oravel'; then fail "the package writes below Software\\Oravel: $(rows Registry)"; fi
 
 # The Start menu shortcut, and the major upgrade that refuses a downgrade.
 rows Shortcut | awk -F'\t' '$2 == "ProgramMenuFolder" && $3 == "Parvion Manager" && $5 == "[#ParvionManager.exe]"' | grep -q . ||
