@@ -78,25 +78,28 @@ function(pv_wine_test name)
     "set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900)\n")
 endfunction()
 
-# The zip that ships: the deliverables only, never the stand-ins.
+# The zip that ships: the deliverables and the command-line tools, never the stand-ins.
 function(pv_dist_target)
   set(files $<TARGET_FILE:ParvionManager>)
   if(TARGET QuilletAdminFileMgr)
     list(APPEND files $<TARGET_FILE:QuilletAdminFileMgr>)
   endif()
+  set(tools $<TARGET_FILE:quillet-journal> $<TARGET_FILE:parvion-policy>)
   set(stage ${CMAKE_BINARY_DIR}/dist/Parvion)
   add_custom_target(dist
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/Tools
     COMMAND ${CMAKE_COMMAND} -E copy ${files} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy ${tools} ${stage}/Tools
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PV_POLICY_DEFINITIONS_DIR} ${stage}/PolicyDefinitions
     # Signed (when a certificate is given) before they are packed.
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sign.sh ${stage}/$<TARGET_FILE_NAME:ParvionManager>
             $<$<TARGET_EXISTS:QuilletAdminFileMgr>:${stage}/$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
+            ${stage}/Tools/$<TARGET_FILE_NAME:quillet-journal> ${stage}/Tools/$<TARGET_FILE_NAME:parvion-policy>
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ../Parvion.zip --format=zip
             $<TARGET_FILE_NAME:ParvionManager> $<$<TARGET_EXISTS:QuilletAdminFileMgr>:$<TARGET_FILE_NAME:QuilletAdminFileMgr>>
-            PolicyDefinitions
-    DEPENDS ${files}
+            Tools PolicyDefinitions
+    DEPENDS ${files} ${tools}
     COMMENT "Packing dist/Parvion.zip")
-  add_dependencies(dist pv_policy_definitions)
+  add_dependencies(dist pv_policy_definitions quillet-journal parvion-policy)
 endfunction()

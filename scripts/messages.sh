@@ -32,6 +32,7 @@ sed -e "s/@PROJECT_VERSION_MAJOR@/$1/g" -e "s/@PROJECT_VERSION_MINOR@/$2/g" -e "
 table() {
   perl -e '
     use strict; use warnings;
+    use utf8;
     my ($rc, $lang, $notes) = @ARGV;
     binmode STDOUT, ":utf8"; binmode STDERR, ":utf8";
     my (%note, @ranges);
@@ -55,7 +56,9 @@ table() {
       $body =~ s/\\t/\t/g; $body =~ s/\\n/\n/g; $body =~ s/\\r//g; $body =~ s/\\\\/\\/g;
       $string{$id} = $body;
     }
-    print "| Id | Text | What it means, what to do |\n|---|---|---|\n";
+    # Column headings in the language of the guide (LANGUAGE 17 is Japanese).
+    print $lang == 17 ? "| 番号 | 文字列 | 意味と対処 |\n" : "| Id | Text | What it means, what to do |\n";
+    print "|---|---|---|\n";
     for my $id (sort { $a <=> $b } keys %string) {
       my ($text) = map { $_->[2] } grep { $id >= $_->[0] && $id <= $_->[1] } @ranges;
       if (!defined $text) { print STDERR "messages: string $id has no explanation in $notes\n"; $text = "(not described yet)"; }

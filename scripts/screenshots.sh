@@ -51,7 +51,10 @@ wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null
 # in a Wine prefix: a Latin monospace face of this machine stands in for it.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "DejaVu Sans Mono" /f >/dev/null 2>&1
 wine reg add 'HKLM\Software\ParvionStandIn' /v Interactive /t REG_DWORD /d 0 /f >/dev/null 2>&1
-users_csv=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\users.csv'
+# The sample files in a neutral folder, not the profile named after this
+# machine's user: the file dialogs open in the folder last used, so the save
+# dialog of the export shows this one too.
+users_csv='C:\users\Public\Documents\users.csv'
 cp docs/examples/users.csv "$(winepath -u "$users_csv")"
 empty_csv=${users_csv%users.csv}empty.csv
 : > "$(winepath -u "$empty_csv")"
@@ -61,17 +64,29 @@ standin() { wine reg add 'HKLM\Software\ParvionStandIn' "$@" /f >/dev/null 2>&1;
 force() { wine reg add "HKLM\\Software\\ParvionStandIn\\Force\\$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1; }
 unforce() { wine reg delete 'HKLM\Software\ParvionStandIn\Force' /f >/dev/null 2>&1 || true; }
 
-# The visible dialog ("#32770") of process $pid that none of the given handles names.
-new_dialog() {
-  local known=" $* " w
-  for _ in $(seq 1 300); do
-    w=$(ui windows "$pid" | awk -F'\t' '$3 == "#32770" && $4 == "visible" { print $1 }' |
-        while read -r h; do [[ $known == *" $h "* ]] || echo "$h"; done | head -n1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
+# poll <tries> <command> [<argument>...]: the command's first output, asked
+# every tenth of a second until it prints something.
+poll() {
+  local tries=$1 found
+  shift
+  for _ in $(seq 1 "$tries"); do
+    found=$("$@")
+    [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.1
   done
-  echo "screenshots: no new dialog of process $pid" >&2
   return 1
+}
+
+# visible_windows <class>: the handles of process $pid's visible windows of the class.
+visible_windows() { ui windows "$pid" | awk -F'\t' -v class="$1" '$3 == class && $4 == "visible" { print $1 }'; }
+
+# The visible dialog ("#32770") of process $pid that none of the given handles names.
+unknown_dialog() {
+  local known=" $* "
+  visible_windows '#32770' | while read -r h; do [[ $known == *" $h "* ]] || echo "$h"; done | head -n1
+}
+new_dialog() {
+  poll 300 unknown_dialog "$@" || { echo "screenshots: no new dialog of process $pid" >&2; return 1; }
 }
 
 # shot <name> <window> [<window>...]: the picture <name>-<language>.png of the windows.
@@ -121,6 +136,26 @@ start_manager() {
 # child_of <window> <id>: the handle of the window's control with this id.
 child_of() { ui children "$1" | awk -F'\t' -v id="$2" '$2 == id { print $1; exit }'; }
 
+# drop_down <dialog> <id>: opens the drop-down list of the dialog's combo box
+# with a real click on its arrow, and prints the list's handle.
+drop_down() {
+  local sx sy cx cy cw ch
+  read -r sx sy _ _ < <(ui rect "$1")
+  read -r cx cy cw ch < <(ui rect "$(child_of "$1" "$2")")
+  click_at "$1" "$((cx - sx + cw - 8))" "$((cy - sy + ch / 2))"
+  poll 50 visible_windows ComboLBox || { echo "screenshots: the list of control $2 did not open" >&2; return 1; }
+}
+
+# type_name <dialog> <id> <text>: the text in the edit, and the caret after its
+# last letter as after typing: a real click in the edit right of the text.
+type_name() {
+  local sx sy cx cy cw ch
+  ui set-text "$1" "$2" "$3"
+  read -r sx sy _ _ < <(ui rect "$1")
+  read -r cx cy cw ch < <(ui rect "$(child_of "$1" "$2")")
+  click_at "$1" "$((cx - sx + cw - 4))" "$((cy - sy + ch / 2))"
+}
+
 # ------------------------------------------------------------------ scenes
 
 scene_gate() {
@@ -140,7 +175,7 @@ scene_gate() {
   # well-known user of the sample, who would pass without one).
   force ovcliif IsWellknownUser 0
   force ovginaif IsUserAuthorized 4294967286
-  ui set-text "$gate" 1012 Administrator
+  type_name "$gate" 1012 Administrator
   ui click "$gate" 1
   wait_text "$gate" 1009 "$(string_of 149)"
   shot gate-failed "$gate"
@@ -163,15 +198,23 @@ scene_admins() {
   ui click "$main" 1021
   local dialog
   dialog=$(new_dialog "$main")
-  ui set-text "$dialog" 1012 pat.kowalski
+  type_name "$dialog" 1012 pat.kowalski
   shot register-admin "$dialog"
   ui click "$dialog" 1
   ui wait-gone "$dialog"
   ui click "$main" 1022
   dialog=$(new_dialog "$main")
-  click_at "$dialog" "$(( $(ui rect "$dialog" | cut -d' ' -f3) - 40 ))" 45
   shot unregister-admin "$dialog"
-  xdotool key Escape
+  # A name chosen from the list, with the mouse: the button then reads Delete.
+  # The list is closed again for the picture, so that the status line shows.
+  local list lh
+  list=$(drop_down "$dialog" 1037)
+  # The last of the names (the list holds two: the sample's and the one added above).
+  lh=$(ui rect "$list" | cut -d' ' -f4)
+  click_at "$list" 20 "$((lh * 3 / 4))"
+  ui wait-gone "$list" 5000 || true
+  wait_text "$dialog" 1024 "$(string_of 238)"
+  shot unregister-admin-chosen "$dialog"
   ui click "$dialog" 2
   ui wait-gone "$dialog"
 }
@@ -180,13 +223,13 @@ scene_credentials() {
   local dialog
   ui click "$main" 1007
   dialog=$(new_dialog "$main")
-  ui set-text "$dialog" 1012 pat.kowalski
+  type_name "$dialog" 1012 pat.kowalski
   shot delete-password "$dialog"
   ui click "$dialog" 2
   ui wait-gone "$dialog"
   ui click "$main" 1010
   dialog=$(new_dialog "$main")
-  ui set-text "$dialog" 1012 pat.kowalski
+  type_name "$dialog" 1012 pat.kowalski
   shot delete-cert "$dialog"
   ui click "$dialog" 2
   ui wait-gone "$dialog"
@@ -196,7 +239,7 @@ scene_wellknown() {
   local dialog
   ui click "$main" 1023
   dialog=$(new_dialog "$main")
-  ui set-text "$dialog" 1012 svc_backup
+  type_name "$dialog" 1012 svc_backup
   shot wellknown-register "$dialog"
   ui click "$dialog" 2
   ui wait-gone "$dialog"
@@ -237,20 +280,11 @@ scene_batch() {
 }
 
 scene_export() {
-  local save box types list sx sy cx cy cw ch
+  local save box list sx sy
   ui click "$main" 1038
   save=$(new_dialog "$main")
   # The file type list open, so that the picture shows every form Export writes.
-  types=$(child_of "$save" 1136)
-  read -r sx sy _ _ < <(ui rect "$save")
-  read -r cx cy cw ch < <(ui rect "$types")
-  click_at "$save" "$((cx - sx + cw - 8))" "$((cy - sy + ch / 2))"
-  for _ in $(seq 1 50); do
-    list=$(ui windows "$pid" | awk -F'\t' '$3 == "ComboLBox" && $4 == "visible" { print $1; exit }')
-    [ -n "$list" ] && break
-    sleep 0.1
-  done
-  [ -n "$list" ] || { echo "screenshots: the file type list did not open" >&2; return 1; }
+  list=$(drop_down "$save" 1136)
   shot export-save "$save" "$list"
   # The list hangs below the dialog: beside it the main window would show, so
   # that part of the picture is left clear.

@@ -8,7 +8,8 @@
 #include "core/ResultTable.h"
 
 // The password result box: nothing for 0; otherwise a warning box with the
-// code's text, or with an empty text for a code the table does not list.
+// code's text, or "Error code <code> of the logon product." for a code the
+// table does not list.
 // owner: the application's main window (the calling dialog's owner).
 void ReportPasswordResult(HWND owner, int code);
 // Same after the batch verify step, whose table lacks "Invalid User." (-200).

@@ -53,23 +53,27 @@ protected:
 
 } // namespace
 
-TEST_P(ResultTexts, PasswordBoxShowsTheTabledTextOrAnEmptyOne) {
+TEST_P(ResultTexts, PasswordBoxShowsTheTabledTextOrTheCode) {
     std::vector<std::wstring> shown;
     {
         BoxCatcher catcher;
-        ReportPasswordResult(nullptr, 0);     // no box
+        ReportPasswordResult(nullptr, 0);       // no box
         ReportPasswordResult(nullptr, -20);
-        ReportPasswordResult(nullptr, -5);    // not in the table: a box without text
+        ReportPasswordResult(nullptr, -12345);  // not in the table: the box names the code
         ReportPasswordResult(nullptr, -200);
-        ReportVerifyResult(nullptr, -200);    // the verify step's table has no -200
+        ReportVerifyResult(nullptr, -200);      // the verify step's table has no -200
         ReportVerifyResult(nullptr, -100);
         shown = catcher.Texts();
     }
     const std::vector<std::wstring> expected =
-        Japanese() ? std::vector<std::wstring>{L"指定されたユーザーのパスワードは登録されていません。", L"",
-                                               L"ユーザーが正しくありません。", L"", L"パスワードが正しくありません。"}
-                   : std::vector<std::wstring>{L"Designated User's Password isn't registered.", L"", L"Invalid User.",
-                                               L"", L"Invalid Password."};
+        Japanese() ? std::vector<std::wstring>{L"指定されたユーザーのパスワードは登録されていません。",
+                                               L"ログオン製品のエラー コード -12345 です。",
+                                               L"ユーザーが正しくありません。",
+                                               L"ログオン製品のエラー コード -200 です。",
+                                               L"パスワードが正しくありません。"}
+                   : std::vector<std::wstring>{L"Designated User's Password isn't registered.",
+                                               L"Error code -12345 of the logon product.", L"Invalid User.",
+                                               L"Error code -200 of the logon product.", L"Invalid Password."};
     EXPECT_EQ(shown, expected);
 }
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#if !defined(PV_SHIPPED_MSI) || !defined(PV_NEWER_MSI) || !defined(PV_MANAGER_EXE)
+#if !defined(PV_SHIPPED_MSI) || !defined(PV_NEWER_MSI) || !defined(PV_MANAGER_EXE) || !defined(PV_JOURNAL_EXE)
 #error "the build names the packages, their versions and the built files"
 #endif
 
@@ -320,6 +320,8 @@ std::vector<ShippedFile> ShippedFiles() {
     std::vector<ShippedFile> files{
         {L"ParvionManager.exe", uidriver::WindowsPath(PV_MANAGER_EXE)},
         {L"QuilletAdminFileMgr.dll", uidriver::WindowsPath(PV_FILEMGR_DLL)},
+        {L"Tools\\quillet-journal.exe", uidriver::WindowsPath(PV_JOURNAL_EXE)},
+        {L"Tools\\parvion-policy.exe", uidriver::WindowsPath(PV_POLICY_EXE)},
     };
 #if PV_POLICY_DEFINITIONS
     const std::wstring policy = uidriver::WindowsPath(PV_POLICY_DIR);
@@ -393,7 +395,7 @@ TEST_F(Installer, InstallsTheDeliverablesShortcutAndEntryAndUninstallRemovesThem
             << testing::PrintToString(file.installed) << " is not the built file; installed:\n"
             << testing::PrintToString(listing.str());
     const std::wstring installed = listing.str();
-    const size_t folders = PV_POLICY_DEFINITIONS ? 3 : 0;  // PolicyDefinitions, en-US, ja-JP
+    const size_t folders = 1 + (PV_POLICY_DEFINITIONS ? 3 : 0);  // Tools; PolicyDefinitions, en-US, ja-JP
     EXPECT_EQ(ShippedFiles().size() + folders, static_cast<size_t>(std::count(installed.begin(), installed.end(), L'\n')))
         << "only the deliverables are installed:\n" << testing::PrintToString(installed);
     ExpectVersionResource(InstallDir() + L"\\ParvionManager.exe", kShipped.version);
@@ -461,6 +463,55 @@ TEST_F(Installer, SecondInstallOfTheSameVersionChangesNothing) {
     EXPECT_EQ(0u, Install(kShipped));
     ExpectUnchanged(before, Take());
     EXPECT_EQ(1u, Entries().size());
+}
+
+// Repair as administrators run it. Programs and Features' Repair reinstalls
+// from the cached package by product code whatever is missing or damaged
+// (msiexec /fpecms); msiexec /fa reinstalls every file. Wine's msiexec does
+// not take /f (it only prints a fixme), so /fa is also run in the form its
+// options stand for, REINSTALL=ALL REINSTALLMODE=amus, which msiexec passes
+// on to the same engine on either system.
+struct Repair {
+    const wchar_t* name;
+    DWORD mode;  // MsiReinstallProduct's, 0: msiexec with the properties
+};
+constexpr Repair kRepairs[] = {
+    {L"Programs and Features Repair (/fpecms)",
+     REINSTALLMODE_FILEMISSING | REINSTALLMODE_FILEEQUALVERSION | REINSTALLMODE_FILEVERIFY |
+         REINSTALLMODE_MACHINEDATA | REINSTALLMODE_SHORTCUT},
+    {L"msiexec /fa {product code}",
+     REINSTALLMODE_FILEREPLACE | REINSTALLMODE_MACHINEDATA | REINSTALLMODE_USERDATA | REINSTALLMODE_SHORTCUT},
+    {L"msiexec /i package REINSTALL=ALL REINSTALLMODE=amus", 0},
+};
+
+UINT RunRepair(const Repair& repair, const std::wstring& productCode) {
+    if (repair.mode == 0) return Msiexec(L"/i \"" + kShipped.msi + L"\" REINSTALL=ALL REINSTALLMODE=amus /qn");
+    const INSTALLUILEVEL previous = MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    const UINT result = MsiReinstallProductW(productCode.c_str(), repair.mode);
+    MsiSetInternalUI(previous, nullptr);
+    return result;
+}
+
+TEST_F(Installer, RepairRestoresDeletedFilesAndLeavesTheSettingsAlone) {
+    const Settings settings;
+    ASSERT_TRUE(settings.Ok());
+    ASSERT_EQ(0u, Install(kShipped));
+    ASSERT_EQ(1u, Entries().size());
+    const std::wstring productCode = Entries()[0].productCode;
+    const std::string before = Export(L"HKEY_LOCAL_MACHINE\\Software\\Oravel");
+
+    for (const Repair& repair : kRepairs) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(repair.name)));
+        for (const wchar_t* name : {L"QuilletAdminFileMgr.dll", L"Tools\\quillet-journal.exe"})
+            ASSERT_TRUE(DeleteFileW((InstallDir() + L"\\" + name).c_str())) << testing::PrintToString(name);
+
+        EXPECT_EQ(0u, RunRepair(repair, productCode));
+        for (const ShippedFile& file : ShippedFiles())
+            EXPECT_TRUE(SameFile(InstallDir() + L"\\" + file.installed, file.built)) << testing::PrintToString(file.installed);
+        EXPECT_EQ(before, Export(L"HKEY_LOCAL_MACHINE\\Software\\Oravel")) << "settings after repair";
+        ASSERT_EQ(1u, Entries().size());
+        EXPECT_EQ(kShipped.version, Entries()[0].version);
+    }
 }
 
 // The refusal as an administrator who runs the package by hand meets it: the

@@ -40,12 +40,19 @@ rows Directory | grep -q $'^INSTALLDIR\tOravelFolder\tParvion$' || fail "INSTALL
 rows Directory | grep -q $'^OravelFolder\tProgramFilesFolder\tOravel$' || fail "Oravel is not below the 32-bit Program Files"
 
 # Only the deliverables: never a stand-in of the products' libraries, never a test program.
-files=$(column File 3 | sed 's/.*|//' | sort | tr '\n' ' ')
-expected="ParvionManager.exe QuilletAdminFileMgr.dll "
+# The command-line tools, in a Tools folder beside the program.
+files=$(column File 3 | sed 's/.*|//' | LC_ALL=C sort | tr '\n' ' ')
+expected="ParvionManager.exe QuilletAdminFileMgr.dll parvion-policy.exe quillet-journal.exe "
 [ "$have_policy" = 1 ] && expected="Parvion.adml Parvion.adml Parvion.admx $expected"
 [ "$files" = "$expected" ] || fail "File table holds '$files', expected '$expected'"
 for standin in ovcliif.dll ovginaif.dll QuilletConfig.dll QuilletManager.exe netapi32.dll; do
   column File 3 | grep -qix "\(.*|\)\?$standin" && fail "stand-in $standin is in the File table"
+done
+rows Directory | grep -qxF $'ToolsFolder\tINSTALLDIR\tTools' || fail "no Tools folder in the install folder"
+for tool in quillet-journal.exe parvion-policy.exe; do
+  component=$(rows File | awk -F'\t' -v t="$tool" '$3 ~ ("(^|[|])" t "$") { print $2 }')
+  rows Component | awk -F'\t' -v c="$component" '$1 == c && $3 == "ToolsFolder"' | grep -q . ||
+    fail "$tool is not in the Tools folder"
 done
 if [ "$have_policy" = 1 ]; then
   for dir in $'PolicyFolder\tINSTALLDIR\tPolicyDefinitions' $'PolicyEnFolder\tPolicyFolder\ten-US' $'PolicyJaFolder\tPolicyFolder\tja-JP'; do
