@@ -93,6 +93,7 @@ BOOL CUnregWellKnownUser::OnInitDialog() {
     for (const auto& name : wellknown::SplitList(credentials::View(stored)))
         SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(credentials::Wide(name).c_str()));
+    fw::FitDroppedWidth(list);
     Status(IDS_SELECT_USER_TO_DELETE);
     EnableItem(IDOK, false);
     SetDeleteAllMode(true);

@@ -64,20 +64,6 @@ const std::vector<ShownText> kShownTexts = {
     {L"ParvionManager.exe", 170, 1106, {774}, {999, 59}},
 };
 
-// English labels that keep the sizes the product has always had although the
-// text runs a little past the control's edge; the meaning stays readable.
-struct Accepted {
-    UINT dialog;
-    const wchar_t* text;
-};
-const std::vector<Accepted> kAcceptedEnglish = {
-    {102, L"WellKnownUser Management"},  // the group box cuts the last letters: "...Manageme"
-    {133, L"Domain Name:"},              // shows "Domain"
-    {134, L"Domain Name:"},
-    {135, L"Domain Name:"},
-    {134, L"Password:"},                 // the colon wraps away
-};
-
 std::wstring LangTag(LANGID lang) { return PRIMARYLANGID(lang) == LANG_JAPANESE ? L"ja" : L"en"; }
 
 bool IsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
@@ -284,12 +270,7 @@ protected:
 
     void ExpectAllFit(const wchar_t* path) {
         const LANGID lang = ResourceLanguage();
-        for (const Hit& hit : Check(path)) {
-            bool accepted = false;
-            if (!IsJapanese())
-                for (const Accepted& a : kAcceptedEnglish) accepted |= a.dialog == hit.dialog && hit.text == a.text;
-            EXPECT_TRUE(accepted) << Describe(hit, lang);
-        }
+        for (const Hit& hit : Check(path)) ADD_FAILURE() << Describe(hit, lang);
     }
 };
 
