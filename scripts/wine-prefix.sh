@@ -18,14 +18,19 @@ export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscore
 fonts=(marlett.ttf tahoma.ttf tahomabd.ttf)
 
 # The Japanese user-interface fonts that Japanese templates and message boxes
-# name are absent here; left to Wine, they fall back to a bitmap face that
-# drops underscores and draws some ideographs like others. The outline Gothic
-# that setup installs takes their place, as a Japanese Windows would draw them.
+# name are absent here; left to Wine, they fall back to a face that drops
+# underscores at dialog sizes and draws some ideographs like others. The outline
+# Gothics that setup installs take their place, as a Japanese Windows would draw
+# them: the proportional one for the proportional names (it keeps the underscore
+# at 9 points), the fixed-pitch one for the fixed-pitch names.
 settings() {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
   printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
   local name
-  for name in "MS UI Gothic" "MS Gothic" "MS PGothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック" "ＭＳ UI Gothic"; do
+  for name in "MS UI Gothic" "MS PGothic" "ＭＳ Ｐゴシック" "ＭＳ UI Gothic"; do
+    printf '"%s"="IPAPGothic"\r\n' "$name"
+  done
+  for name in "MS Gothic" "ＭＳ ゴシック"; do
     printf '"%s"="IPAGothic"\r\n' "$name"
   done
   printf '\r\n'

@@ -378,6 +378,44 @@ protected:
     }
 };
 
+// Journal lines and account names are full of underscores: the dialog font of
+// this language must draw them ("svc_backup" must not read "svc backup").
+TEST_F(FitCheck, TheDialogFontDrawsUnderscores) {
+    const LANGID lang = ResourceLanguage();
+    HMODULE module = LoadLibraryExW(PV_MANAGER_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    auto* tmpl = static_cast<LPCDLGTEMPLATEW>(Resource(module, kDialogType, MAKEINTRESOURCEW(139), lang));
+    ASSERT_NE(tmpl, nullptr);
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), tmpl, nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+
+    // The two texts drawn alike would mean the underscore left no pixel.
+    auto draw = [&](const wchar_t* text) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        PatBlt(dc, 0, 0, 200, 40, WHITENESS);
+        TextOutW(dc, 4, 4, text, lstrlenW(text));
+        GdiFlush();
+        std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + 200 * 40);
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return pixels;
+    };
+    EXPECT_NE(draw(L"svc_backup"), draw(L"svc backup")) << "font " << Utf8(FaceOf(GetDlgItem(dialog, 1012)));
+    DestroyWindow(dialog);
+    FreeLibrary(module);
+}
+
 TEST_F(FitCheck, EveryManagerTextFits) { ExpectAllFit(PV_MANAGER_EXE); }
 
 TEST_F(FitCheck, EveryFileManagerTextFits) { ExpectAllFit(PV_FILEMGR_DLL); }
