@@ -47,12 +47,31 @@ function(pv_benchmark name)
   endif()
 endfunction()
 
+# Registers a test of the Windows tree, here and in wine-tests.cmake, which the
+# native tree includes, so that one ctest run in the native tree reports both.
+#   pv_win_tree_test(NAME name [WINE] [PROPERTIES prop value ...] COMMAND command args...)
+# WINE: the command runs alone in a copy of the booted prefix, on an X display of
+# its own (scripts/wine-test.sh), so that such tests run side by side.
+function(pv_win_tree_test)
+  cmake_parse_arguments(T "WINE" "NAME" "COMMAND;PROPERTIES" ${ARGN})
+  set(command ${T_COMMAND})
+  if(T_WINE)
+    set(command ${PV_WINE_TEST} ${CMAKE_BINARY_DIR}/wineprefix -- ${command})
+  endif()
+  set(properties TIMEOUT 900 ${T_PROPERTIES})
+  add_test(NAME ${T_NAME} COMMAND ${command})
+  set_tests_properties(${T_NAME} PROPERTIES ${properties})
+  string(REPLACE ";" "\" \"" command_q "${command}")
+  string(REPLACE ";" " " properties_q "${properties}")
+  file(APPEND ${PV_WINE_TESTS_FILE}.in
+    "add_test(${T_NAME} \"${command_q}\")\n"
+    "set_tests_properties(${T_NAME} PROPERTIES ${properties_q})\n")
+endfunction()
+
 # A Windows test program run under Wine (and Xvfb) by CTest.
-# The test is also written to wine-tests.cmake, which the native tree includes,
-# so that one ctest run in the native tree reports both.
-#   pv_wine_test(name SOURCES ... LIBS ... [ENV VAR=value ...] [GTEST])
+#   pv_wine_test(name SOURCES ... LIBS ... [ENV VAR=value ...] [ARGS ...] [PROPERTIES ...] [GTEST])
 function(pv_wine_test name)
-  cmake_parse_arguments(T "GTEST" "" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "GTEST" "" "SOURCES;LIBS;ENV;ARGS;PROPERTIES" ${ARGN})
   if(T_SOURCES)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS})
@@ -62,20 +81,8 @@ function(pv_wine_test name)
     target_link_options(${name} PRIVATE -static)
     pv_warnings(${name})
   endif()
-  set(exe $<TARGET_FILE:${name}>)
-  add_test(NAME win.${name} COMMAND ${PV_WINE_RUN} ${T_ENV} -- ${exe} ${T_ARGS})
-  set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900)
-  string(REPLACE ";" "\" \"" env_q "${T_ENV}")
-  string(REPLACE ";" "\" \"" args_q "${T_ARGS}")
-  if(T_ENV)
-    set(env_q "\"${env_q}\"")
-  endif()
-  if(T_ARGS)
-    set(args_q "\"${args_q}\"")
-  endif()
-  file(APPEND ${PV_WINE_TESTS_FILE}.in
-    "add_test(win.${name} \"${PV_WINE_RUN}\" ${env_q} -- \"${exe}\" ${args_q})\n"
-    "set_tests_properties(win.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900)\n")
+  pv_win_tree_test(NAME win.${name} WINE PROPERTIES ${T_PROPERTIES}
+    COMMAND ${PV_WINE_RUN} ${T_ENV} -- $<TARGET_FILE:${name}> ${T_ARGS})
 endfunction()
 
 # The zip that ships: the deliverables and the command-line tools, never the stand-ins.

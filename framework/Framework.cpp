@@ -79,6 +79,31 @@ String GetText(HWND window) {
     return text;
 }
 
+void FitDroppedWidth(HWND combo) {
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, i, 0);
+        if (length <= 0) continue;
+        String text(static_cast<size_t>(length) + 1, _T('\0'));
+        SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        SIZE size{};
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(length), &size);
+        if (size.cx > widest) widest = size.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    // The list's border, the item's margins and a scroll bar for a long list.
+    const LONG frame = 2 * GetSystemMetrics(SM_CXEDGE) + 2 * GetSystemMetrics(SM_CXBORDER) + 4 +
+                       GetSystemMetrics(SM_CXVSCROLL);
+    RECT box{};
+    GetWindowRect(combo, &box);
+    const LONG width = widest + frame > box.right - box.left ? widest + frame : box.right - box.left;
+    SendMessage(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 // ---------------------------------------------------------------- Dialog
 
 Dialog::Dialog(UINT templateId, HWND parent) : templateId_(templateId), parent_(parent) {}

@@ -73,6 +73,10 @@ private:
 // Text of a window or control.
 String GetText(HWND window);
 
+// Opens a drop-down list as wide as its longest entry, never narrower than the
+// box: an entry that the closed box cuts shows whole in the list.
+void FitDroppedWidth(HWND combo);
+
 // A modal dialog from a resource template. Handlers for commands and
 // notifications are entries of a table that the derived class fills in its
 // constructor; a handler runs on the UI thread and returns when its work is done.

@@ -45,6 +45,8 @@ scripts/wine-prefix.sh "$WINEPREFIX"
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Guide /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Guide /d 1280x1024 /f >/dev/null 2>&1
 wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null 2>&1
+# PV_DPI: the pictures of a screen of that resolution (scripts/screenshots-dpi.sh).
+[ -z "${PV_DPI:-}" ] || wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$PV_DPI" /f >/dev/null 2>&1
 . scripts/demo/prepare.sh
 . scripts/demo/shot.sh
 # Windows' "Courier New" (the text font of the Japanese journal editor) is not
@@ -395,7 +397,8 @@ scene_unattended() {
   ui wait-exit "$pid" 20000 >/dev/null
 }
 
-SCENES="gate main admins credentials wellknown batch export filemgr closing unattended"
+# PV_SCENES: a subset, in this order (scripts/screenshots-dpi.sh).
+SCENES=${PV_SCENES:-"gate main admins credentials wellknown batch export filemgr closing unattended"}
 
 for lang in en ja; do
   lang_env=()

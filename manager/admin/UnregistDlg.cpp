@@ -38,6 +38,7 @@ BOOL CUnregistDlg::OnInitDialog() {
     for (const std::u16string& name : before_)
         SendMessageW(Item(IDC_ADMIN_LIST), CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(name.c_str()));
+    fw::FitDroppedWidth(Item(IDC_ADMIN_LIST));
     SetStatus(IDC_STATUS_LINE, IDS_SELECT_ADMIN);
     EnableItem(IDOK, false);
     return TRUE;

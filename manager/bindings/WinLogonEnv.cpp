@@ -204,6 +204,7 @@ void FillDomainChoices(HWND dialog, bool domainMember) {
     for (const std::u16string& entry : choices.entries)
         SendMessageW(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(entry).c_str()));
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(choices.selected), 0);
+    fw::FitDroppedWidth(combo);
     if (!choices.enabled) {
         EnableWindow(combo, FALSE);
         EnableWindow(GetDlgItem(dialog, IDC_DOMAIN_NAME_LABEL), FALSE);

@@ -103,6 +103,7 @@ BOOL CUnregWellKnownUser::OnInitDialog() {
     for (const auto& name : before_)
         SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(credentials::Wide(name).c_str()));
+    fw::FitDroppedWidth(list);
     Status(IDS_SELECT_USER_TO_DELETE);
     EnableItem(IDOK, false);
     SetDeleteAllMode(true);

@@ -14,7 +14,8 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-prefix="$work/wineprefix"
+# The test runner's own prefix copy when it gives one, else one of our own.
+prefix="${PV_WINEPREFIX:-$work/wineprefix}"
 timestamp_pid=
 stop_servers() {
   WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true

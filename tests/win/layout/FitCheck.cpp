@@ -1,7 +1,9 @@
 // Every static text, button and group box of every dialog template must show
 // its whole text, measured with the font the control really gets, in the
-// language this process runs in (the templates of that language). A text that
-// does not fit is reported with its dialog, control, text and missing width.
+// language this process runs in (the templates of that language) and at the
+// screen's DPI. A text that does not fit is reported with its dialog, control,
+// text and missing width; so are controls that overlap, and icon buttons whose
+// icon would be clipped or stretched.
 //
 // Every template of the deliverables is checked, so a new dialog is covered
 // without a change here; texts that a dialog puts into a control later (status
@@ -64,18 +66,17 @@ const std::vector<ShownText> kShownTexts = {
     {L"ParvionManager.exe", 170, 1106, {774}, {999, 59}},
 };
 
-// English labels that keep the sizes the product has always had although the
-// text runs a little past the control's edge; the meaning stays readable.
-struct Accepted {
+// Buttons that show an icon in place of their text, loaded at the small-icon size.
+struct IconButton {
+    const wchar_t* module;
     UINT dialog;
-    const wchar_t* text;
+    int control;
+    UINT iconGroup;
 };
-const std::vector<Accepted> kAcceptedEnglish = {
-    {102, L"WellKnownUser Management"},  // the group box cuts the last letters: "...Manageme"
-    {133, L"Domain Name:"},              // shows "Domain"
-    {134, L"Domain Name:"},
-    {135, L"Domain Name:"},
-    {134, L"Password:"},                 // the colon wraps away
+const std::vector<IconButton> kIconButtons = {
+    // The file manager's copy arrows.
+    {L"QuilletAdminFileMgr.dll", 28001, 28012, 28002},
+    {L"QuilletAdminFileMgr.dll", 28001, 28013, 28003},
 };
 
 std::wstring LangTag(LANGID lang) { return PRIMARYLANGID(lang) == LANG_JAPANESE ? L"ja" : L"en"; }
@@ -134,12 +135,82 @@ std::vector<UINT> DialogIds(HMODULE module, LANGID lang) {
     return present;
 }
 
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width, height, colors, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+struct GroupIconHeader {
+    WORD reserved, type, count;
+    GroupIconEntry entries[1];
+};
+#pragma pack(pop)
+
+// Whether the icon group holds an image of exactly this size: any other is
+// stretched to it when loaded, and looks blurred.
+bool HoldsIconOfSize(HMODULE module, UINT group, LANGID lang, int cx, int cy) {
+    DWORD size = 0;
+    auto* dir = static_cast<const GroupIconHeader*>(Resource(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(group), lang, &size));
+    if (!dir) dir = static_cast<const GroupIconHeader*>(
+                  Resource(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(group), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), &size));
+    if (!dir) return false;
+    for (WORD i = 0; i < dir->count; ++i) {
+        const int w = dir->entries[i].width ? dir->entries[i].width : 256;
+        const int h = dir->entries[i].height ? dir->entries[i].height : 256;
+        if (w == cx && h == cy) return true;
+    }
+    return false;
+}
+
 INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
+}
+
+// Controls placed over one another: two controls that intersect, or a control
+// that a group box cuts through. A group box may hold controls whole.
+std::vector<std::wstring> Overlaps(HWND dialog) {
+    struct Placed {
+        HWND hwnd;
+        RECT rect;
+        bool group;
+    };
+    std::vector<Placed> placed;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        const bool group = _wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
+                           (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        placed.push_back({child, r, group});
+    }
+    auto inside = [](const RECT& inner, const RECT& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    auto name = [](HWND w) {
+        wchar_t text[128] = {};
+        GetWindowTextW(w, text, 128);
+        return std::to_wstring(GetDlgCtrlID(w)) + L" \"" + text + L"\"";
+    };
+    std::vector<std::wstring> found;
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            RECT common{};
+            if (!IntersectRect(&common, &a.rect, &b.rect)) continue;
+            if (a.group && inside(b.rect, a.rect)) continue;
+            if (b.group && inside(a.rect, b.rect)) continue;
+            found.push_back(name(a.hwnd) + L" overlaps " + name(b.hwnd));
+        }
+    return found;
 }
 
 // The width the text needs beyond what the control offers (0: it fits), for
@@ -220,6 +291,8 @@ std::string Describe(const Hit& hit, LANGID lang) {
 class FitCheck : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Measured as the deliverables see the screen: they declare themselves DPI aware.
+        SetProcessDPIAware();
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
     }
@@ -270,12 +343,29 @@ protected:
                 }
                 for (const wchar_t* text : shown.texts) measure(control, text);
             }
+            for (const std::wstring& overlap : Overlaps(dialog))
+                ADD_FAILURE() << "dialog " << id << " \"" << Utf8(caption) << "\" (" << Utf8(LangTag(lang)) << "): "
+                              << Utf8(overlap);
+            for (const IconButton& button : kIconButtons) {
+                if (button.module != file || button.dialog != id) continue;
+                const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+                EXPECT_TRUE(HoldsIconOfSize(module, button.iconGroup, lang, cx, cy))
+                    << "icon " << button.iconGroup << " has no " << cx << "x" << cy << " image: it is drawn stretched";
+                RECT client{};
+                GetClientRect(GetDlgItem(dialog, button.control), &client);
+                // The button's 3D border takes two pixels on each side.
+                EXPECT_GE(client.right - 4, cx) << "button " << button.control << " clips its icon";
+                EXPECT_GE(client.bottom - 4, cy) << "button " << button.control << " clips its icon";
+            }
             DestroyWindow(dialog);
         }
         FreeLibrary(module);
         // What was looked at, so that a pass can be told from a check that saw nothing.
-        std::printf("%s: %u dialogs, %d texts measured (%s)\n", Utf8(file).c_str(), static_cast<unsigned>(dialogs.size()),
-                    measured_, Utf8(LangTag(lang)).c_str());
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        std::printf("%s: %u dialogs, %d texts measured (%s, %d DPI)\n", Utf8(file).c_str(),
+                    static_cast<unsigned>(dialogs.size()), measured_, Utf8(LangTag(lang)).c_str(), dpi);
         EXPECT_GT(measured_, 0);
         return hits;
     }
@@ -284,14 +374,47 @@ protected:
 
     void ExpectAllFit(const wchar_t* path) {
         const LANGID lang = ResourceLanguage();
-        for (const Hit& hit : Check(path)) {
-            bool accepted = false;
-            if (!IsJapanese())
-                for (const Accepted& a : kAcceptedEnglish) accepted |= a.dialog == hit.dialog && hit.text == a.text;
-            EXPECT_TRUE(accepted) << Describe(hit, lang);
-        }
+        for (const Hit& hit : Check(path)) ADD_FAILURE() << Describe(hit, lang);
     }
 };
+
+// Journal lines and account names are full of underscores: the dialog font of
+// this language must draw them ("svc_backup" must not read "svc backup").
+TEST_F(FitCheck, TheDialogFontDrawsUnderscores) {
+    const LANGID lang = ResourceLanguage();
+    HMODULE module = LoadLibraryExW(PV_MANAGER_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    auto* tmpl = static_cast<LPCDLGTEMPLATEW>(Resource(module, kDialogType, MAKEINTRESOURCEW(139), lang));
+    ASSERT_NE(tmpl, nullptr);
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), tmpl, nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+
+    // The two texts drawn alike would mean the underscore left no pixel.
+    auto draw = [&](const wchar_t* text) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        PatBlt(dc, 0, 0, 200, 40, WHITENESS);
+        TextOutW(dc, 4, 4, text, lstrlenW(text));
+        GdiFlush();
+        std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + 200 * 40);
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return pixels;
+    };
+    EXPECT_NE(draw(L"svc_backup"), draw(L"svc backup")) << "font " << Utf8(FaceOf(GetDlgItem(dialog, 1012)));
+    DestroyWindow(dialog);
+    FreeLibrary(module);
+}
 
 TEST_F(FitCheck, EveryManagerTextFits) { ExpectAllFit(PV_MANAGER_EXE); }
 
