@@ -16,7 +16,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "ProductLibrary.h"
 #else
 #include <iconv.h>
 #endif
@@ -67,43 +67,43 @@ private:
     std::map<unsigned, std::u16string> table_;
 };
 
+// The conversion of the manager's Export: a character the code page lacks
+// becomes "?", never a best-fit look-alike, and each UTF-16 unit stands alone
+// (half a surrogate pair is one "?" and takes nothing after it along).
 #if defined(_WIN32)
 std::string Narrow(std::u16string_view text, unsigned codePage) {
     if (text.empty()) return {};
     const std::wstring wide(text.begin(), text.end());
-    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int length = static_cast<int>(wide.size());
+    const int n = WideToCodePage(codePage, wide.data(), length, nullptr, 0);
     std::string out(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    if (n > 0) WideToCodePage(codePage, wide.data(), length, out.data(), n);
     return out;
 }
 #else
-// Character by character, so that one the code page lacks becomes "?" as the
-// Windows conversion makes it.
 std::string Narrow(std::u16string_view text, unsigned codePage) {
     const std::string name = "CP" + std::to_string(codePage);
     iconv_t cd = iconv_open(name.c_str(), "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::size_t units = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
-        char in[4];
-        for (std::size_t k = 0; k < units; ++k) {
-            in[2 * k] = static_cast<char>(text[i + k] & 0xFF);
-            in[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
+    for (const char16_t unit : text) {
+        // Code page 1252 gives its five unassigned bytes the C1 controls of the same number.
+        if (codePage == 1252 && (unit == 0x81 || unit == 0x8D || unit == 0x8F || unit == 0x90 || unit == 0x9D)) {
+            out += static_cast<char>(unit);
+            continue;
         }
+        char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
         char buffer[8];
         char* inp = in;
         char* outp = buffer;
-        std::size_t inLeft = units * 2, outLeft = sizeof buffer;
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
+        std::size_t inLeft = sizeof in, outLeft = sizeof buffer;
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        if (surrogate || iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             out += '?';
         } else {
             out.append(buffer, static_cast<std::size_t>(outp - buffer));
         }
-        i += units - 1;
     }
     iconv_close(cd);
     return out;

@@ -33,6 +33,21 @@ iconv -f UTF-16LE -t UTF-8 "$seeds/all_keys.qvx" | tr -d '\r' | iconv -f UTF-8 -
 "$cli" --from lf.qvx --version 12 --admx lf/Parvion.admx || fail "LF export"
 cmp -s lf/Parvion.admx "$goldens/all_keys.admx" || fail "admx from an LF export differs"
 
+# Names the code page lacks become "?" as in the Export command's templates
+# (goldens written by it under Wine): no best-fit look-alike, and half a
+# surrogate pair takes nothing after it along.
+python3 - "$seeds/all_keys.qvx" names.qvx <<'PY'
+import sys
+names = "\u0100nna;x\ud800B;y\U0001F600z;\u00E9t\u00E9;\u3042;\uFF21;\u0081;\udc00C"
+section = '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Oravel\\Parvion\\Gina]\r\n"WellknownUserList"="%s"\r\n' % names
+with open(sys.argv[2], "wb") as out:
+    out.write(open(sys.argv[1], "rb").read() + section.encode("utf-16-le", "surrogatepass"))
+PY
+for lang in en ja; do
+  "$cli" --from names.qvx --version 12 --lang $lang --adm names.$lang.adm || fail "names: $lang export"
+  cmp -s names.$lang.adm "$goldens/default_char.$lang.adm" || fail "names: $lang template differs from Export's"
+done
+
 # Built-in defaults: what ships.
 "$cli" --defaults --admx shipped/Parvion.admx || fail "defaults"
 python3 "$checker" shipped/Parvion.admx shipped/en-US/Parvion.adml shipped/ja-JP/Parvion.adml >/dev/null \

@@ -286,10 +286,19 @@ TEST_F(ExportTest, DefinitionsThatCannotAllBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"ja-JP"}));
 }
 
+// Names that neither code page holds whole: a best-fit look-alike (U+0100 is
+// not "A", U+FF21 neither), half a surrogate pair followed by a letter, a whole
+// pair, and characters only one of the two code pages has.
+const std::u16string kNamesNeedingDefaultChar =
+    u"\u0100nna;x\xD800" u"B;y\U0001F600z;\u00E9t\u00E9;\u3042;\uFF21;\u0081;\xDC00" u"C";
+
 // A build pipeline makes the templates from one reference machine's export:
-// the command-line writer gives the bytes the Export command gives.
+// the command-line writer gives the bytes the Export command gives, also for
+// names the code page lacks. Export's templates of such names are kept as
+// goldens, which the native build of the writer must give too.
 TEST_F(ExportTest, CommandLineWriterGivesTheExportCommandsBytes) {
-    const FakeSettings fixture = AllKeysWithValues();
+    FakeSettings fixture = AllKeysWithValues();
+    fixture.keys[u"Parvion\\Gina"][u"WellknownUserList"] = kNamesNeedingDefaultChar;
     Store(fixture);
     ASSERT_EQ(ExportConfiguration(nullptr, Path(L"reference.qvx")), IDS_EXPORT_DONE);
     ASSERT_EQ(ExportConfiguration(nullptr, Path(L"manager.admx")), IDS_TEMPLATE_DONE);
@@ -303,7 +312,11 @@ TEST_F(ExportTest, CommandLineWriterGivesTheExportCommandsBytes) {
         ASSERT_EQ(RunAndWait(tool + L" --lang " + lang + L" --adm \"" + Path(L"tool.adm") + L"\" --admx \"" +
                              Path(L"tool\\manager.admx") + L"\""),
                   0u);
-        EXPECT_EQ(ReadBytes(Path(L"tool.adm")), ReadBytes(Path(L"manager.adm"))) << lang;
+        const std::string exported = ReadBytes(Path(L"manager.adm"));
+        EXPECT_EQ(ReadBytes(Path(L"tool.adm")), exported) << lang;
+        const std::wstring golden = Golden(std::string("default_char.") + (language == LANG_JAPANESE ? "ja" : "en") + ".adm");
+        if (GetEnvironmentVariableW(L"PV_UPDATE_GOLDENS", nullptr, 0)) WriteBytes(golden, exported);
+        EXPECT_EQ(ReadBytes(golden), exported) << lang;
         for (const wchar_t* file : {L"manager.admx", L"en-US\\manager.adml", L"ja-JP\\manager.adml"})
             EXPECT_EQ(ReadBytes(Path(L"tool\\") + file), ReadBytes(Path(file)));
     }
