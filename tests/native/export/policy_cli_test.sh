@@ -72,6 +72,20 @@ iconv -f UTF-16LE -t UTF-8 "$seeds/all_keys.qvx" | sed 's/dword:00000001/dword:z
 [ $rc -eq 1 ] || fail "missing folder: exit $rc"
 [ "$(ls keep)" = "old.adm" ] && [ ! -e nodir ] || fail "a partial set was written: $(ls keep)"
 
+# An older set stays whole when the last file cannot be replaced: read-only,
+# or a folder in its place.
+for last in readonly folder; do
+  rm -rf set && mkdir -p set/en-US set/ja-JP
+  echo old admx > set/P.admx; echo old en > set/en-US/P.adml
+  if [ $last = folder ]; then mkdir set/ja-JP/P.adml; else echo old ja > set/ja-JP/P.adml; chmod 444 set/ja-JP/P.adml; fi
+  "$cli" --from "$seeds/all_keys.qvx" --admx set/P.admx 2> err.txt; rc=$?
+  [ $rc -eq 1 ] && grep -q "cannot replace 'set/ja-JP/P.adml'" err.txt || fail "$last: exit $rc, $(cat err.txt)"
+  [ "$(cat set/P.admx)" = "old admx" ] && [ "$(cat set/en-US/P.adml)" = "old en" ] || fail "$last: the older set changed"
+  [ $last = folder ] || [ "$(cat set/ja-JP/P.adml)" = "old ja" ] || fail "$last: the last file changed"
+  [ "$(find set | sort | tr '\n' ' ')" = "set set/P.admx set/en-US set/en-US/P.adml set/ja-JP set/ja-JP/P.adml " ] \
+    || fail "$last: left behind: $(find set)"
+done
+
 "$cli" --adm x.adm 2> /dev/null; [ $? -eq 2 ] || fail "no source"
 "$cli" --defaults 2> /dev/null; [ $? -eq 2 ] || fail "no output"
 "$cli" --defaults --adm x.adm --lang fr 2> /dev/null; [ $? -eq 2 ] || fail "unknown language"

@@ -286,6 +286,44 @@ TEST_F(ExportTest, DefinitionsThatCannotAllBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"ja-JP"}));
 }
 
+// An older set is in place and the last file of the new one cannot replace
+// its older file: all three older files stay as they were, and nothing of the
+// new set is left behind.
+TEST_F(ExportTest, DefinitionsReplaceAllThreeFilesOrNone) {
+    enum class Last { ReadOnly, Folder, InUse };
+    for (const Last last : {Last::ReadOnly, Last::Folder, Last::InUse}) {
+        SCOPED_TRACE(static_cast<int>(last));
+        RemoveTree(dir_);
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        Store(AllKeysWithValues());
+        CreateDirectoryW(Path(L"en-US").c_str(), nullptr);
+        CreateDirectoryW(Path(L"ja-JP").c_str(), nullptr);
+        WriteBytes(Path(L"config.admx"), "older definitions");
+        WriteBytes(Path(L"en-US\\config.adml"), "older English");
+        const std::wstring lastPath = Path(L"ja-JP\\config.adml");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (last == Last::Folder) {
+            CreateDirectoryW(lastPath.c_str(), nullptr);
+        } else {
+            WriteBytes(lastPath, "older Japanese");
+            if (last == Last::ReadOnly) SetFileAttributesW(lastPath.c_str(), FILE_ATTRIBUTE_READONLY);
+            // Open in another program that shares nothing, as an editor may hold it.
+            if (last == Last::InUse)
+                held = CreateFileW(lastPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        }
+
+        EXPECT_EQ(ExportConfiguration(nullptr, Path(L"config.admx")), IDS_DEFINITIONS_NOT_REPLACED);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(ReadBytes(Path(L"config.admx")), "older definitions");
+        EXPECT_EQ(ReadBytes(Path(L"en-US\\config.adml")), "older English");
+        if (last != Last::Folder) EXPECT_EQ(ReadBytes(lastPath), "older Japanese");
+        EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"en-US", L"ja-JP"}));
+        EXPECT_EQ(FilesIn(Path(L"en-US")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));
+        EXPECT_EQ(FilesIn(Path(L"ja-JP")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));
+        SetFileAttributesW(lastPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // Names that neither code page holds whole: a best-fit look-alike (U+0100 is
 // not "A", U+FF21 neither), half a surrogate pair followed by a letter, a whole
 // pair, and characters only one of the two code pages has.
