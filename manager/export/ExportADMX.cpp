@@ -1,5 +1,6 @@
 #include "ExportADMX.h"
 
+#include "ExportFiles.h"
 #include "ExportIds.h"
 #include "Framework.h"
 #include "PolicyDefinitions.h"
@@ -26,13 +27,6 @@ private:
     LANGID language_;
 };
 
-struct PendingFile {
-    std::wstring path;
-    std::string bytes;
-    bool ownFolder;  // a language folder, made when missing; the chosen folder never is
-    std::wstring temp = {};
-};
-
 std::wstring DirectoryOf(const std::wstring& path) {
     const auto slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
@@ -48,56 +42,24 @@ std::wstring WithExtension(const std::wstring& name, const wchar_t* extension) {
     return (dot == std::wstring::npos ? name : name.substr(0, dot)) + extension;
 }
 
-bool WriteTemp(PendingFile& file) {
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(DirectoryOf(file.path).c_str(), L"pvx", 0, temp)) return false;
-    file.temp = temp;
-    HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(h, file.bytes.data(), static_cast<DWORD>(file.bytes.size()), &written, nullptr) &&
-              written == file.bytes.size() && FlushFileBuffers(h);
-    return CloseHandle(h) && ok;
-}
-
-// Every file is written in full beside its place before any is put in place,
-// so that a failure leaves neither a partial set nor a folder of ours behind.
-bool ReplaceFiles(std::vector<PendingFile>& files) {
-    std::vector<std::wstring> madeDirectories;
-    bool ok = true;
-    for (PendingFile& file : files) {
-        const std::wstring dir = DirectoryOf(file.path);
-        if (file.ownFolder && GetFileAttributesW(dir.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            if (!CreateDirectoryW(dir.c_str(), nullptr)) { ok = false; break; }
-            madeDirectories.push_back(dir);
-        }
-        if (!WriteTemp(file)) { ok = false; break; }
-    }
-    for (PendingFile& file : files) {
-        if (!ok) break;
-        ok = MoveFileExW(file.temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (ok) file.temp.clear();
-    }
-    if (!ok) {
-        for (const PendingFile& file : files)
-            if (!file.temp.empty()) DeleteFileW(file.temp.c_str());
-        for (auto dir = madeDirectories.rbegin(); dir != madeDirectories.rend(); ++dir) RemoveDirectoryW(dir->c_str());
-    }
-    return ok;
-}
-
 } // namespace
 
 UINT CExportADMX::WriteDefinitions(const std::wstring& path) {
+    if (path.empty()) return IDS_ASSIGN_FILE_NAME;
     RegistrySettings settings;
     const std::wstring dir = DirectoryOf(path);
     const std::wstring adml = WithExtension(FileNameOf(path), L".adml");
-    std::vector<PendingFile> files{{path, policy::BuildDefinitions(settings), false}};
+    std::vector<fileset::NewFile> files{{path, policy::BuildDefinitions(settings)}};
     for (const auto& language : policy::kDefinitionsLanguages) {
         LanguageStrings strings(language.primary);
         const std::wstring folder(language.folder.begin(), language.folder.end());
         files.push_back({dir + L"\\" + folder + L"\\" + adml, policy::BuildDefinitionResources(settings, strings), true});
     }
-    if (path.empty() || !ReplaceFiles(files)) return IDS_ASSIGN_FILE_NAME;
-    return IDS_TEMPLATE_DONE;
+    exportfiles::Win32FileSystem fs;
+    switch (fileset::ReplaceAll(files, fs).outcome) {
+    case fileset::Outcome::Replaced: return IDS_TEMPLATE_DONE;
+    case fileset::Outcome::NotReplaced: return IDS_DEFINITIONS_NOT_REPLACED;
+    case fileset::Outcome::NotWritten: break;
+    }
+    return IDS_ASSIGN_FILE_NAME;
 }

@@ -10,7 +10,8 @@ public:
     virtual ~CExportADMX() = default;
 
     // Writes the three files, all or none; the id of the message that tells
-    // the outcome: IDS_TEMPLATE_DONE, or IDS_ASSIGN_FILE_NAME when they cannot
-    // be written (existing files are then left as they were).
+    // the outcome: IDS_TEMPLATE_DONE; IDS_ASSIGN_FILE_NAME when they cannot be
+    // written beside their places; IDS_DEFINITIONS_NOT_REPLACED when a file
+    // already there cannot be replaced. Existing files are then left as they were.
     UINT WriteDefinitions(const std::wstring& path);
 };

@@ -9,11 +9,9 @@
 namespace exportfiles {
 namespace {
 
-std::wstring DirectoryOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return L".";
-    if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);
-    return path.substr(0, slash);
+std::wstring DirectoryOf(const fileset::Path& path) {
+    const fileset::Path folder = path.parent_path();
+    return folder.empty() ? L"." : folder.wstring();
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -30,19 +28,45 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 bool ReplaceFile(const std::wstring& path, std::string_view bytes) {
     if (path.empty()) return false;
+    Win32FileSystem files;
+    const fileset::Path temp = files.WriteBeside(path, bytes);
+    if (temp.empty()) return false;
+    if (files.Move(temp, path)) return true;
+    files.Remove(temp);
+    return false;
+}
+
+Win32FileSystem::Kind Win32FileSystem::KindOf(const fileset::Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Folder;
+    return attributes & FILE_ATTRIBUTE_READONLY ? Kind::ReadOnly : Kind::File;
+}
+
+bool Win32FileSystem::MakeFolder(const fileset::Path& path) { return CreateDirectoryW(path.c_str(), nullptr); }
+
+bool Win32FileSystem::RemoveFolder(const fileset::Path& path) { return RemoveDirectoryW(path.c_str()); }
+
+fileset::Path Win32FileSystem::WriteBeside(const fileset::Path& place, std::string_view bytes) {
     // GetTempFileNameW creates its file exclusively, so the name is ours alone.
     wchar_t temp[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(DirectoryOf(path).c_str(), L"pvx", 0, temp)) return false;
+    if (!GetTempFileNameW(DirectoryOf(place).c_str(), L"pvx", 0, temp)) return {};
     HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = file != INVALID_HANDLE_VALUE;
     if (ok) {
         ok = WriteAll(file, bytes) && FlushFileBuffers(file);
         ok = CloseHandle(file) && ok;
     }
-    ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temp);
-    return ok;
+    if (ok) return temp;
+    DeleteFileW(temp);
+    return {};
 }
+
+bool Win32FileSystem::Move(const fileset::Path& from, const fileset::Path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool Win32FileSystem::Remove(const fileset::Path& path) { return DeleteFileW(path.c_str()); }
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     bytes.clear();

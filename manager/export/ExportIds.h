@@ -12,3 +12,4 @@ constexpr UINT IDS_EXPORT_WRITE_FAILED = 252;     // the output file could not b
 constexpr UINT IDS_EXPORT_DONE = 253;             // "Configuration file is exported    "
 constexpr UINT IDS_TEMPLATE_DONE = 327;           // "Succeeded to export policy template    "
 constexpr UINT IDS_FILTER_DEFINITIONS = 730;
+constexpr UINT IDS_DEFINITIONS_NOT_REPLACED = 830;  // a file of the set could not be replaced; none was

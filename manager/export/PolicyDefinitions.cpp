@@ -48,8 +48,24 @@ std::string Ascii(std::u16string_view text) { return utf8::FromUtf16(text); }
 std::string Unsigned(std::uint32_t value) { return std::to_string(value); }
 
 // The revision follows the template version, so that a newer export replaces
-// an older one in the editor's eyes.
-std::string Revision(SettingsSource& settings) { return "1." + Unsigned(settings.TemplateVersion()); }
+// an older one in the editor's eyes. The schema allows at most 4 digits before
+// the dot and 5 after it: versions up to 99,999 keep the "1.<version>" of the
+// files written so far, each further 100,000 raise the part before the dot,
+// and the highest revision the schema allows is where it stops.
+std::string Revision(SettingsSource& settings) {
+    constexpr std::uint32_t kMinorSpan = 100000, kMaxMajor = 9999;
+    const std::uint32_t version = settings.TemplateVersion();
+    const std::uint32_t major = 1 + version / kMinorSpan;
+    if (major > kMaxMajor) return Unsigned(kMaxMajor) + "." + Unsigned(kMinorSpan - 1);
+    return Unsigned(major) + "." + Unsigned(version % kMinorSpan);
+}
+
+// A spin box's default within its bounds: the nearest one for a stored number
+// outside them, read signed as the template shows it.
+std::int64_t SpinDefault(const Part& part, SettingsKey& key) {
+    const std::int64_t stored = static_cast<std::int32_t>(CurrentNumber(part, key));
+    return stored < part.min ? part.min : stored > part.max ? part.max : stored;
+}
 
 class Xml {
 public:
@@ -146,7 +162,8 @@ void WritePresentationControl(Xml& x, const Part& part, const std::u16string& la
     case Kind::Spin:
     case Kind::Number: {
         const bool spin = part.kind == Kind::Spin;
-        x.Line(4, "<decimalTextBox " + ref + " defaultValue=\"" + Unsigned(CurrentNumber(part, key)) +
+        const std::string value = spin ? std::to_string(SpinDefault(part, key)) : Unsigned(CurrentNumber(part, key));
+        x.Line(4, "<decimalTextBox " + ref + " defaultValue=\"" + value +
                       "\" spin=\"" + (spin ? "true" : "false") + "\"" +
                       (spin ? " spinStep=\"" + std::to_string(part.step) + "\"" : std::string()) + ">" +
                       Escape(label) + "</decimalTextBox>");

@@ -1,21 +1,43 @@
 #include "RegistryFile.h"
 
+#include <map>
+
 namespace regfile {
 namespace {
 
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
+bool HasByteOrderMark(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+// The UTF-16LE text after the byte-order mark; the caller has checked both the
+// mark and an even length.
+std::u16string TextAfterMark(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+std::string Utf16Bytes(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2 + 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::optional<std::u16string> KeySections(std::string_view bytes) {
-    if (bytes.size() % 2 != 0 || bytes.size() < 2) return std::nullopt;
-    if (static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return std::nullopt;
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    if (bytes.size() % 2 != 0 || !HasByteOrderMark(bytes)) return std::nullopt;
+    const std::u16string text = TextAfterMark(bytes);
 
     const std::size_t headerEnd = kHeader.size();
     if (text.compare(0, headerEnd, kHeader) != 0 || headerEnd >= text.size() || !IsLineEnd(text[headerEnd]))
@@ -37,13 +59,7 @@ std::string MergeExports(const std::vector<std::u16string>& sections) {
         text += s;
         text += u"\r\n";
     }
-    std::string bytes = "\xFF\xFE";
-    bytes.reserve(2 + text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
+    return "\xFF\xFE" + Utf16Bytes(text);
 }
 
 } // namespace regfile
@@ -77,22 +93,61 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-std::string Utf16Bytes(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2 + 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
+// The path as every comparison of registry names sees it.
+std::u16string Folded(std::u16string_view path) {
+    std::u16string folded(path);
+    for (char16_t& c : folded) c = Fold(c);
+    return folded;
 }
+
+// The keys read so far. A deletion takes the key's whole subtree, as the
+// registry editor's import does; with paths kept in folded order a subtree is
+// one run of the map, so neither adding nor deleting looks at every key.
+class KeySet {
+public:
+    Key* FindOrAdd(std::u16string_view path) {
+        auto [at, added] = live_.try_emplace(Folded(path), slots_.size());
+        if (added) slots_.push_back(Key{std::u16string(path), {}});
+        return &*slots_[at->second];
+    }
+
+    void DeleteTree(std::u16string_view path) {
+        const std::u16string folded = Folded(path);
+        Forget(live_.find(folded));
+        // Below `path`: every folded path from "path\" up to "path]" (']' follows '\').
+        auto below = live_.lower_bound(folded + u'\\');
+        const auto end = live_.lower_bound(folded + u']');
+        while (below != end) below = Forget(below);
+    }
+
+    // The keys left, in the order they first appeared.
+    std::vector<Key> Take() {
+        std::vector<Key> keys;
+        keys.reserve(live_.size());
+        for (auto& slot : slots_)
+            if (slot) keys.push_back(std::move(*slot));
+        return keys;
+    }
+
+private:
+    using Live = std::map<std::u16string, std::size_t>;
+
+    Live::iterator Forget(Live::iterator at) {
+        if (at == live_.end()) return at;
+        slots_[at->second].reset();
+        return live_.erase(at);
+    }
+
+    Live live_;
+    std::vector<std::optional<Key>> slots_;
+};
 
 class Reader {
 public:
     Reader(std::vector<std::u16string_view> lines, ParseError& error) : lines_(std::move(lines)), error_(error) {}
 
     std::optional<Registry> Read() {
-        Registry registry;
+        KeySet keys;
         Key* current = nullptr;
         bool skipping = false;  // inside a deleted key's section
         for (index_ = 1; index_ < lines_.size(); ++index_) {
@@ -104,30 +159,19 @@ public:
                 if (line.back() != u']' || line.size() < 3) return Fail("a key section must end with ']'");
                 std::u16string_view path = line.substr(1, line.size() - 2);
                 skipping = path.front() == u'-';
-                if (skipping) {
-                    path.remove_prefix(1);
-                    std::erase_if(registry.keys, [&](const Key& k) { return SameName(k.path, path); });
-                    current = nullptr;
-                    continue;
-                }
-                current = FindOrAdd(registry, path);
+                current = nullptr;
+                if (skipping) keys.DeleteTree(path.substr(1));
+                else current = keys.FindOrAdd(path);
                 continue;
             }
             if (skipping) continue;
             if (!current) return Fail("a value comes before any key section");
             if (!ReadValue(line, *current)) return std::nullopt;
         }
-        return registry;
+        return Registry(keys.Take());
     }
 
 private:
-    static Key* FindOrAdd(Registry& registry, std::u16string_view path) {
-        for (Key& key : registry.keys)
-            if (SameName(key.path, path)) return &key;
-        registry.keys.push_back({std::u16string(path), {}});
-        return &registry.keys.back();
-    }
-
     std::nullopt_t Fail(std::string message) {
         error_ = {index_ + 1, std::move(message)};
         return std::nullopt;
@@ -262,10 +306,14 @@ private:
 
 } // namespace
 
+Registry::Registry(std::vector<Key> keys) : keys_(std::move(keys)) {
+    index_.reserve(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) index_.try_emplace(Folded(keys_[i].path), i);
+}
+
 const Key* Registry::Find(std::u16string_view path) const {
-    for (const Key& key : keys)
-        if (SameName(key.path, path)) return &key;
-    return nullptr;
+    const auto at = index_.find(Folded(path));
+    return at == index_.end() ? nullptr : &keys_[at->second];
 }
 
 const Value* Registry::Find(const Key& key, std::u16string_view name) {
@@ -276,7 +324,7 @@ const Value* Registry::Find(const Key& key, std::u16string_view name) {
 
 std::optional<Registry> ReadRegistryFile(std::string_view bytes, ParseError& error) {
     error = {};
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE) {
+    if (!HasByteOrderMark(bytes)) {
         error.message = "not a registry editor export: no UTF-16LE byte-order mark";
         return std::nullopt;
     }
@@ -284,11 +332,7 @@ std::optional<Registry> ReadRegistryFile(std::string_view bytes, ParseError& err
         error.message = "the file ends in the middle of a character";
         return std::nullopt;
     }
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    const std::u16string text = TextAfterMark(bytes);
     std::vector<std::u16string_view> lines;
     const std::u16string_view all(text);
     for (std::size_t start = 0; start <= all.size();) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace regfile {
@@ -37,11 +38,19 @@ struct Key {
 // The keys of a registry file, each once, in the order they first appear.
 class Registry {
 public:
-    std::vector<Key> keys;
+    Registry() = default;
+    explicit Registry(std::vector<Key> keys);
+
+    const std::vector<Key>& Keys() const { return keys_; }
 
     // Registry names ignore letter case.
     const Key* Find(std::u16string_view path) const;
     static const Value* Find(const Key& key, std::u16string_view name);
+
+private:
+    std::vector<Key> keys_;
+    // Whole hives hold hundreds of thousands of keys: found by folded path.
+    std::unordered_map<std::u16string, std::size_t> index_;
 };
 
 struct ParseError {

@@ -1,6 +1,7 @@
 // parvion-policy: the policy template (.adm) and policy definitions (.admx
 // with their .adml files) of a reference machine, made from its registry
 // export, so that a build pipeline needs no manager and no registry.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +16,18 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #if defined(_WIN32)
-#include <windows.h>
+#include <io.h>
+
+#include "ProductLibrary.h"
 #else
 #include <iconv.h>
+#include <unistd.h>
 #endif
 
+#include "FileSet.h"
 #include "FileSettings.h"
 #include "ManagerStrings.h"
 #include "PolicyDefinitions.h"
@@ -67,43 +74,43 @@ private:
     std::map<unsigned, std::u16string> table_;
 };
 
+// The conversion of the manager's Export: a character the code page lacks
+// becomes "?", never a best-fit look-alike, and each UTF-16 unit stands alone
+// (half a surrogate pair is one "?" and takes nothing after it along).
 #if defined(_WIN32)
 std::string Narrow(std::u16string_view text, unsigned codePage) {
     if (text.empty()) return {};
     const std::wstring wide(text.begin(), text.end());
-    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int length = static_cast<int>(wide.size());
+    const int n = WideToCodePage(codePage, wide.data(), length, nullptr, 0);
     std::string out(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    if (n > 0) WideToCodePage(codePage, wide.data(), length, out.data(), n);
     return out;
 }
 #else
-// Character by character, so that one the code page lacks becomes "?" as the
-// Windows conversion makes it.
 std::string Narrow(std::u16string_view text, unsigned codePage) {
     const std::string name = "CP" + std::to_string(codePage);
     iconv_t cd = iconv_open(name.c_str(), "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::size_t units = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
-        char in[4];
-        for (std::size_t k = 0; k < units; ++k) {
-            in[2 * k] = static_cast<char>(text[i + k] & 0xFF);
-            in[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
+    for (const char16_t unit : text) {
+        // Code page 1252 gives its five unassigned bytes the C1 controls of the same number.
+        if (codePage == 1252 && (unit == 0x81 || unit == 0x8D || unit == 0x8F || unit == 0x90 || unit == 0x9D)) {
+            out += static_cast<char>(unit);
+            continue;
         }
+        char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
         char buffer[8];
         char* inp = in;
         char* outp = buffer;
-        std::size_t inLeft = units * 2, outLeft = sizeof buffer;
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
+        std::size_t inLeft = sizeof in, outLeft = sizeof buffer;
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        if (surrogate || iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             out += '?';
         } else {
             out.append(buffer, static_cast<std::size_t>(outp - buffer));
         }
-        i += units - 1;
     }
     iconv_close(cd);
     return out;
@@ -117,44 +124,64 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-struct Output {
-    fs::path path;
-    std::string bytes;
-    bool ownFolder;  // a language folder, made when missing; the chosen folder never is
-    fs::path temp = {};
-};
-
-// Every file is written in full beside its place before any is put in place.
-bool WriteAll(std::vector<Output>& outputs, std::string& failure) {
-    std::vector<fs::path> made;
-    bool ok = true;
-    std::error_code ec;
-    for (Output& out : outputs) {
-        const fs::path dir = out.path.has_parent_path() ? out.path.parent_path() : fs::path(".");
-        if (out.ownFolder && !fs::exists(dir, ec)) {
-            if (!fs::create_directory(dir, ec)) { ok = false; failure = "cannot create '" + dir.string() + "'"; break; }
-            made.push_back(dir);
-        }
-        out.temp = out.path;
-        out.temp += ".tmp-parvion-policy";
-        std::ofstream file(out.temp, std::ios::binary | std::ios::trunc);
-        file.write(out.bytes.data(), static_cast<std::streamsize>(out.bytes.size()));
-        file.close();
-        if (!file) { ok = false; failure = "cannot write '" + out.path.string() + "'"; break; }
-    }
-    for (Output& out : outputs) {
-        if (!ok) break;
-        fs::rename(out.temp, out.path, ec);
-        if (ec) { ok = false; failure = "cannot write '" + out.path.string() + "'"; break; }
-        out.temp.clear();
-    }
-    if (!ok) {
-        for (const Output& out : outputs)
-            if (!out.temp.empty()) fs::remove(out.temp, ec);
-        for (auto dir = made.rbegin(); dir != made.rend(); ++dir) fs::remove(*dir, ec);
-    }
-    return ok;
+// A file made here and now, so that nobody else's file is written or later removed.
+std::FILE* CreateNew(const fs::path& path) {
+#if defined(_WIN32)
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : fdopen(fd, "wb");
+#endif
 }
+
+// The standard library's file operations, on Linux and Windows alike.
+class StandardFiles : public fileset::FileSystem {
+public:
+    Kind KindOf(const fs::path& path) override {
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (!fs::exists(status)) return Kind::Missing;
+        if (fs::is_directory(status)) return Kind::Folder;
+        // Renaming over a file that its owner may not write would replace it
+        // on Linux; Windows refuses, and so does the writer everywhere.
+        return (status.permissions() & fs::perms::owner_write) == fs::perms::none ? Kind::ReadOnly : Kind::File;
+    }
+    bool MakeFolder(const fs::path& path) override {
+        std::error_code ec;
+        return fs::create_directory(path, ec);
+    }
+    bool RemoveFolder(const fs::path& path) override {
+        std::error_code ec;
+        return fs::remove(path, ec);
+    }
+    fs::path WriteBeside(const fs::path& place, std::string_view bytes) override {
+        for (int n = 0; n < 100; ++n) {
+            fs::path temp = place;
+            temp += ".parvion-policy-" + std::to_string(n);
+            std::FILE* file = CreateNew(temp);
+            if (!file) {
+                if (errno == EEXIST) continue;
+                return {};
+            }
+            bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            ok = std::fclose(file) == 0 && ok;
+            if (ok) return temp;
+            Remove(temp);
+            return {};
+        }
+        return {};
+    }
+    bool Move(const fs::path& from, const fs::path& to) override {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        return !ec;
+    }
+    bool Remove(const fs::path& path) override {
+        std::error_code ec;
+        return fs::remove(path, ec);
+    }
+};
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "parvion-policy: %s\n\n%s", problem, kUsage);
@@ -221,31 +248,39 @@ int main(int argc, char** argv) {
         settings = std::make_unique<policy::FileSettings>(std::move(*registry), version);
     }
 
-    std::vector<Output> outputs;
+    std::vector<fileset::NewFile> outputs;
     if (adm) {
         ScriptStrings strings(language);
         const unsigned codePage = language == 17 ? 932 : 1252;
         outputs.push_back({*adm, policy::TemplateFileBytes(policy::BuildTemplate(*settings, strings),
                                                            [codePage](std::u16string_view text) {
                                                                return Narrow(text, codePage);
-                                                           }),
-                           false});
+                                                           })});
     }
     if (admx) {
         const fs::path path(*admx);
         const fs::path dir = path.parent_path();
         fs::path adml = path.filename();
         adml.replace_extension(".adml");
-        outputs.push_back({path, policy::BuildDefinitions(*settings), false});
+        outputs.push_back({path, policy::BuildDefinitions(*settings)});
         for (const auto& lang : policy::kDefinitionsLanguages) {
             ScriptStrings strings(lang.primary);
             outputs.push_back({dir / std::string(lang.folder) / adml, policy::BuildDefinitionResources(*settings, strings), true});
         }
     }
-    std::string failure;
-    if (!WriteAll(outputs, failure)) {
-        std::fprintf(stderr, "parvion-policy: %s; nothing written\n", failure.c_str());
-        return kFailed;
+    StandardFiles files;
+    const fileset::Result result = fileset::ReplaceAll(outputs, files);
+    switch (result.outcome) {
+    case fileset::Outcome::Replaced: return 0;
+    case fileset::Outcome::NotWritten:
+        std::fprintf(stderr, "parvion-policy: cannot write '%s'; nothing written\n", result.failed.string().c_str());
+        break;
+    case fileset::Outcome::NotReplaced:
+        std::fprintf(stderr,
+                     "parvion-policy: cannot replace '%s' (read-only, in use or a folder); nothing written, "
+                     "the files already there are unchanged\n",
+                     result.failed.string().c_str());
+        break;
     }
-    return 0;
+    return kFailed;
 }

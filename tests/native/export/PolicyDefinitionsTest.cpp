@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace testing_export;
@@ -68,14 +69,56 @@ TEST(DefinitionsText, StoredTextsAreEscapedAndKeptReadable) {
               std::string::npos);
 }
 
-// An empty text is no default at all; a version number that a signed reading
-// would show negative is still the unsigned number the schema takes.
-TEST(DefinitionsText, RevisionFollowsTheTemplateVersion) {
-    FakeSettings settings = OnlyParvionKeys();
-    settings.version = 0xFFFFFFFFu;
-    const std::string admx = policy::BuildDefinitions(settings);
-    EXPECT_NE(admx.find("revision=\"1.4294967295\""), std::string::npos);
-    EXPECT_NE(admx.find("minRequiredRevision=\"1.4294967295\""), std::string::npos);
+// The revision grows with every export and stays within the schema's
+// versionString pattern, [0-9]{1,4}\.[0-9]{1,5}, whatever number is stored;
+// the files' minRequiredRevision and revisions are the same.
+TEST(DefinitionsText, RevisionGrowsWithinTheSchemasPattern) {
+    const std::regex pattern(R"([0-9]{1,4}\.[0-9]{1,5})");
+    struct Case { std::uint32_t version; const char* revision; };
+    const Case cases[] = {{0, "1.0"},           {3, "1.3"},           {99999, "1.99999"},
+                          {100000, "2.0"},      {100001, "2.1"},      {999899999, "9999.99999"},
+                          {999900000, "9999.99999"}, {0xFFFFFFFFu, "9999.99999"}};
+    std::pair<long, long> previous{0, -1};
+    for (const Case& c : cases) {
+        FakeSettings settings = OnlyParvionKeys();
+        settings.version = c.version;
+        const std::string admx = policy::BuildDefinitions(settings);
+        RcStringTable strings(9);
+        const std::string adml = policy::BuildDefinitionResources(settings, strings);
+        const std::string revision = "revision=\"" + std::string(c.revision) + "\"";
+        EXPECT_NE(admx.find(" " + revision), std::string::npos) << c.version;
+        EXPECT_NE(admx.find("minRequiredRevision=\"" + std::string(c.revision) + "\""), std::string::npos) << c.version;
+        EXPECT_NE(adml.find(" " + revision), std::string::npos) << c.version;
+        EXPECT_TRUE(std::regex_match(c.revision, pattern)) << c.revision;
+        const std::string r(c.revision);
+        const std::pair<long, long> parts{std::stol(r.substr(0, r.find('.'))), std::stol(r.substr(r.find('.') + 1))};
+        EXPECT_TRUE(parts >= previous) << c.revision;
+        if (c.version <= 999899999) EXPECT_GT(parts, previous) << c.revision;
+        previous = parts;
+    }
+}
+
+// A stored number outside a spin box's bounds gives the nearest bound as the
+// default (read signed, as the template shows it); the template keeps its text.
+TEST(DefinitionsText, SpinDefaultsStayWithinTheirBounds) {
+    struct Case { std::uint32_t stored; const char* shown; const char* admDefault; };
+    const Case cases[] = {{60, "60", "DEFAULT 60"},       {121, "120", "DEFAULT 121"},
+                          {0x7FFFFFFF, "120", "DEFAULT 2147483647"}, {0xFFFFFFFFu, "0", "DEFAULT -1"}};
+    for (const Case& c : cases) {
+        FakeSettings settings = OnlyParvionKeys();
+        settings.keys[u"Parvion\\Gina"][u"DialogTimeout"] = c.stored;
+        RcStringTable strings(9);
+        const std::string adml = policy::BuildDefinitionResources(settings, strings);
+        EXPECT_NE(adml.find("<decimalTextBox refId=\"DialogTimeout\" defaultValue=\"" + std::string(c.shown) + "\""),
+                  std::string::npos)
+            << c.stored;
+        const std::u16string adm = policy::BuildTemplate(settings, strings);
+        const std::u16string part = adm.substr(adm.find(u"PART !!DialogTimeout"));
+        const std::string want(c.admDefault);
+        EXPECT_NE(part.substr(0, part.find(u"END PART")).find(std::u16string(want.begin(), want.end())),
+                  std::u16string::npos)
+            << c.stored;
+    }
 }
 
 } // namespace

@@ -126,10 +126,33 @@ TEST(RegistryValues, JoinedExportsAndRepeatedOrDeletedKeysReadAsOne) {
                                    u"[hkey_local_machine\\a]\n\"X\"=dword:4\n",
                                error);
     ASSERT_TRUE(registry) << error.line << ": " << error.message;
-    ASSERT_EQ(registry->keys.size(), 1u);
-    const regfile::Value* x = regfile::Registry::Find(registry->keys[0], u"x");
+    ASSERT_EQ(registry->Keys().size(), 1u);
+    const regfile::Value* x = regfile::Registry::Find(registry->Keys()[0], u"x");
     ASSERT_TRUE(x);
     EXPECT_EQ(x->data, std::string("\x04\0\0\0", 4));
+}
+
+// A deleted key takes its whole subtree with it, as the registry editor's
+// import does, whatever the letter case; a sibling that only shares the
+// beginning of the name stays, and a key added after the deletion is back.
+TEST(RegistryValues, DeletedKeyTakesItsSubtree) {
+    regfile::ParseError error;
+    const auto registry = Read(u"[HKEY_LOCAL_MACHINE\\P]\n\"a\"=dword:1\n"
+                               u"[HKEY_LOCAL_MACHINE\\P\\Child]\n\"b\"=dword:2\n"
+                               u"[HKEY_LOCAL_MACHINE\\P\\Child\\Grand]\n"
+                               u"[HKEY_LOCAL_MACHINE\\P2]\n"
+                               u"[HKEY_LOCAL_MACHINE\\P[x]\n"
+                               u"[HKEY_LOCAL_MACHINE\\Q]\n"
+                               u"[-hkey_local_machine\\p]\n"
+                               u"[HKEY_LOCAL_MACHINE\\P\\Again]\n",
+                               error);
+    ASSERT_TRUE(registry) << error.line << ": " << error.message;
+    std::vector<std::u16string> paths;
+    for (const regfile::Key& key : registry->Keys()) paths.push_back(key.path);
+    EXPECT_EQ(paths, (std::vector<std::u16string>{u"HKEY_LOCAL_MACHINE\\P2", u"HKEY_LOCAL_MACHINE\\P[x",
+                                                   u"HKEY_LOCAL_MACHINE\\Q", u"HKEY_LOCAL_MACHINE\\P\\Again"}));
+    EXPECT_FALSE(registry->Find(u"HKEY_LOCAL_MACHINE\\P\\Child\\Grand"));
+    EXPECT_TRUE(registry->Find(u"hkey_local_machine\\p\\again"));
 }
 
 TEST(RegistryValues, ErrorsSayWhichLineAndWhy) {

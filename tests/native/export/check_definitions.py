@@ -13,7 +13,10 @@ import xml.etree.ElementTree as ET
 NS = "http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions"
 Q = lambda tag: "{%s}%s" % (NS, tag)
 REF = re.compile(r"^\$\((string|presentation)\.([^)]+)\)$")
-REVISION = re.compile(r"^\d+\.\d+$")
+# The schema's versionString: at most 4 digits, a dot, at most 5 digits.
+REVISION = re.compile(r"^[0-9]{1,4}\.[0-9]{1,5}$")
+# The schema's bounds of a decimal element when it names none.
+DECIMAL_BOUNDS = (0, 9999)
 
 # The control each element kind is shown with.
 CONTROLS = {"boolean": {"checkBox"}, "decimal": {"decimalTextBox"}, "enum": {"dropdownList"},
@@ -74,7 +77,7 @@ def check(admx_path, adml_paths):
         fail(admx_path, "schemaVersion must be 1.0")
     revision = admx.get("revision", "")
     if not REVISION.match(revision):
-        fail(admx_path, "revision %r is not MAJOR.MINOR" % revision)
+        fail(admx_path, "revision %r is outside the schema's pattern" % revision)
     resources = admx.find(Q("resources"))
     if resources is None or resources.get("minRequiredRevision") != revision:
         fail(admx_path, "resources minRequiredRevision must be the revision")
@@ -94,6 +97,7 @@ def check(admx_path, adml_paths):
             fail(admx_path, "supportedOn %r is not defined" % el.get("ref"))
 
     elements_of = {}
+    bounds = {}  # (presentation reference, element id): (minValue, maxValue)
     for p in policies:
         name = p.get("name")
         for attr in ("class", "displayName", "explainText", "key"):
@@ -107,6 +111,9 @@ def check(admx_path, adml_paths):
             for el in els:
                 kind = el.tag.split("}")[1]
                 kinds[el.get("id")] = kind
+                if kind == "decimal":
+                    bounds[(p.get("presentation"), el.get("id"))] = (
+                        int(el.get("minValue", DECIMAL_BOUNDS[0])), int(el.get("maxValue", DECIMAL_BOUNDS[1])))
             unique(admx_path, "element of " + name, [el.get("id") for el in els])
         presentation = p.get("presentation")
         if presentation:
@@ -151,6 +158,10 @@ def check(admx_path, adml_paths):
                     fail(path, "%s refId %r of %s is no element" % (tag, ref, pid))
                 elif tag not in CONTROLS.get(kinds[ref], set()):
                     fail(path, "%s cannot show the %s element %r" % (tag, kinds[ref], ref))
+                elif tag == "decimalTextBox" and control.get("defaultValue") is not None:
+                    low, high = bounds[("$(presentation.%s)" % pid, ref)]
+                    if not low <= int(control.get("defaultValue")) <= high:
+                        fail(path, "defaultValue %s of %r is outside %d..%d" % (control.get("defaultValue"), ref, low, high))
             for missing in set(kinds) - shown:
                 fail(path, "element %r of %s has no control" % (missing, pid))
         ids_per_file.append((path, strings, set(presentations)))

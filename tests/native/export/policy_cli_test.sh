@@ -33,6 +33,21 @@ iconv -f UTF-16LE -t UTF-8 "$seeds/all_keys.qvx" | tr -d '\r' | iconv -f UTF-8 -
 "$cli" --from lf.qvx --version 12 --admx lf/Parvion.admx || fail "LF export"
 cmp -s lf/Parvion.admx "$goldens/all_keys.admx" || fail "admx from an LF export differs"
 
+# Names the code page lacks become "?" as in the Export command's templates
+# (goldens written by it under Wine): no best-fit look-alike, and half a
+# surrogate pair takes nothing after it along.
+python3 - "$seeds/all_keys.qvx" names.qvx <<'PY'
+import sys
+names = "\u0100nna;x\ud800B;y\U0001F600z;\u00E9t\u00E9;\u3042;\uFF21;\u0081;\udc00C"
+section = '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Oravel\\Parvion\\Gina]\r\n"WellknownUserList"="%s"\r\n' % names
+with open(sys.argv[2], "wb") as out:
+    out.write(open(sys.argv[1], "rb").read() + section.encode("utf-16-le", "surrogatepass"))
+PY
+for lang in en ja; do
+  "$cli" --from names.qvx --version 12 --lang $lang --adm names.$lang.adm || fail "names: $lang export"
+  cmp -s names.$lang.adm "$goldens/default_char.$lang.adm" || fail "names: $lang template differs from Export's"
+done
+
 # Built-in defaults: what ships.
 "$cli" --defaults --admx shipped/Parvion.admx || fail "defaults"
 python3 "$checker" shipped/Parvion.admx shipped/en-US/Parvion.adml shipped/ja-JP/Parvion.adml >/dev/null \
@@ -56,6 +71,20 @@ iconv -f UTF-16LE -t UTF-8 "$seeds/all_keys.qvx" | sed 's/dword:00000001/dword:z
 "$cli" --from "$seeds/all_keys.qvx" --adm keep/x.adm --admx nodir/P.admx 2> err.txt; rc=$?
 [ $rc -eq 1 ] || fail "missing folder: exit $rc"
 [ "$(ls keep)" = "old.adm" ] && [ ! -e nodir ] || fail "a partial set was written: $(ls keep)"
+
+# An older set stays whole when the last file cannot be replaced: read-only,
+# or a folder in its place.
+for last in readonly folder; do
+  rm -rf set && mkdir -p set/en-US set/ja-JP
+  echo old admx > set/P.admx; echo old en > set/en-US/P.adml
+  if [ $last = folder ]; then mkdir set/ja-JP/P.adml; else echo old ja > set/ja-JP/P.adml; chmod 444 set/ja-JP/P.adml; fi
+  "$cli" --from "$seeds/all_keys.qvx" --admx set/P.admx 2> err.txt; rc=$?
+  [ $rc -eq 1 ] && grep -q "cannot replace 'set/ja-JP/P.adml'" err.txt || fail "$last: exit $rc, $(cat err.txt)"
+  [ "$(cat set/P.admx)" = "old admx" ] && [ "$(cat set/en-US/P.adml)" = "old en" ] || fail "$last: the older set changed"
+  [ $last = folder ] || [ "$(cat set/ja-JP/P.adml)" = "old ja" ] || fail "$last: the last file changed"
+  [ "$(find set | sort | tr '\n' ' ')" = "set set/P.admx set/en-US set/en-US/P.adml set/ja-JP set/ja-JP/P.adml " ] \
+    || fail "$last: left behind: $(find set)"
+done
 
 "$cli" --adm x.adm 2> /dev/null; [ $? -eq 2 ] || fail "no source"
 "$cli" --defaults 2> /dev/null; [ $? -eq 2 ] || fail "no output"

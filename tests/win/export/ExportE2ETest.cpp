@@ -129,6 +129,32 @@ TEST_F(ExportCommand, AdmxNameWritesPolicyDefinitionsInBothLanguages) {
     EXPECT_NE(Contents(dir + L"\\ja-JP\\Parvion.adml").find("\xE3\x83\x9D\xE3\x83\xAA\xE3\x82\xB7\xE3\x83\xBC"),
               std::string::npos);
 
+    // An older set whose Japanese file is read-only stays whole, and the box says why.
+    const std::wstring held = TempPath(L"pv-e2e-held");
+    RemoveTree(held);
+    ASSERT_TRUE(CreateDirectoryW(held.c_str(), nullptr));
+    CreateDirectoryW((held + L"\\en-US").c_str(), nullptr);
+    CreateDirectoryW((held + L"\\ja-JP").c_str(), nullptr);
+    const std::vector<std::wstring> older{held + L"\\Parvion.admx", held + L"\\en-US\\Parvion.adml",
+                                          held + L"\\ja-JP\\Parvion.adml"};
+    for (const std::wstring& file : older) std::ofstream(file.c_str(), std::ios::binary) << "older";
+    SetFileAttributesW(older.back().c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(ExportTo(manager, main, older.front()));
+    box = manager.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ui::MessageBoxText(box), JapaneseUi()
+        ? L"\u30dd\u30ea\u30b7\u30fc\u5b9a\u7fa9\u306f\u30a8\u30af\u30b9\u30dd\u30fc\u30c8\u3055\u308c\u307e"
+          L"\u305b\u3093\u3067\u3057\u305f\u3002\u540c\u3058\u540d\u524d\u306e\u30d5\u30a1\u30a4\u30eb\u304c"
+          L"\u8aad\u307f\u53d6\u308a\u5c02\u7528\u304b\u4f7f\u7528\u4e2d\u3001\u307e\u305f\u306f\u30d5\u30a9"
+          L"\u30eb\u30c0\u30fc\u3067\u3059\u3002\u65e2\u5b58\u306e\u30d5\u30a1\u30a4\u30eb\u306f\u5909\u66f4"
+          L"\u3055\u308c\u3066\u3044\u307e\u305b\u3093\u3002"
+        : L"The policy definitions were not exported: a file of that name is read-only, in use or a folder. "
+          L"The files already there are unchanged.");
+    ui::Answer(box, IDOK);
+    for (const std::wstring& file : older) EXPECT_EQ(Contents(file), "older");
+    SetFileAttributesW(older.back().c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveTree(held);
+
     // A folder that cannot be written leaves nothing behind.
     const std::wstring missing = dir + L"\\missing";
     ASSERT_TRUE(ExportTo(manager, main, missing + L"\\Parvion.admx"));

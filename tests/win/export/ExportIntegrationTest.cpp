@@ -286,10 +286,57 @@ TEST_F(ExportTest, DefinitionsThatCannotAllBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"ja-JP"}));
 }
 
+// An older set is in place and the last file of the new one cannot replace
+// its older file: all three older files stay as they were, and nothing of the
+// new set is left behind.
+TEST_F(ExportTest, DefinitionsReplaceAllThreeFilesOrNone) {
+    enum class Last { ReadOnly, Folder, InUse };
+    for (const Last last : {Last::ReadOnly, Last::Folder, Last::InUse}) {
+        SCOPED_TRACE(static_cast<int>(last));
+        RemoveTree(dir_);
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        Store(AllKeysWithValues());
+        CreateDirectoryW(Path(L"en-US").c_str(), nullptr);
+        CreateDirectoryW(Path(L"ja-JP").c_str(), nullptr);
+        WriteBytes(Path(L"config.admx"), "older definitions");
+        WriteBytes(Path(L"en-US\\config.adml"), "older English");
+        const std::wstring lastPath = Path(L"ja-JP\\config.adml");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (last == Last::Folder) {
+            CreateDirectoryW(lastPath.c_str(), nullptr);
+        } else {
+            WriteBytes(lastPath, "older Japanese");
+            if (last == Last::ReadOnly) SetFileAttributesW(lastPath.c_str(), FILE_ATTRIBUTE_READONLY);
+            // Open in another program that shares nothing, as an editor may hold it.
+            if (last == Last::InUse)
+                held = CreateFileW(lastPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        }
+
+        EXPECT_EQ(ExportConfiguration(nullptr, Path(L"config.admx")), IDS_DEFINITIONS_NOT_REPLACED);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(ReadBytes(Path(L"config.admx")), "older definitions");
+        EXPECT_EQ(ReadBytes(Path(L"en-US\\config.adml")), "older English");
+        if (last != Last::Folder) EXPECT_EQ(ReadBytes(lastPath), "older Japanese");
+        EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"en-US", L"ja-JP"}));
+        EXPECT_EQ(FilesIn(Path(L"en-US")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));
+        EXPECT_EQ(FilesIn(Path(L"ja-JP")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));
+        SetFileAttributesW(lastPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// Names that neither code page holds whole: a best-fit look-alike (U+0100 is
+// not "A", U+FF21 neither), half a surrogate pair followed by a letter, a whole
+// pair, and characters only one of the two code pages has.
+const std::u16string kNamesNeedingDefaultChar =
+    u"\u0100nna;x\xD800" u"B;y\U0001F600z;\u00E9t\u00E9;\u3042;\uFF21;\u0081;\xDC00" u"C";
+
 // A build pipeline makes the templates from one reference machine's export:
-// the command-line writer gives the bytes the Export command gives.
+// the command-line writer gives the bytes the Export command gives, also for
+// names the code page lacks. Export's templates of such names are kept as
+// goldens, which the native build of the writer must give too.
 TEST_F(ExportTest, CommandLineWriterGivesTheExportCommandsBytes) {
-    const FakeSettings fixture = AllKeysWithValues();
+    FakeSettings fixture = AllKeysWithValues();
+    fixture.keys[u"Parvion\\Gina"][u"WellknownUserList"] = kNamesNeedingDefaultChar;
     Store(fixture);
     ASSERT_EQ(ExportConfiguration(nullptr, Path(L"reference.qvx")), IDS_EXPORT_DONE);
     ASSERT_EQ(ExportConfiguration(nullptr, Path(L"manager.admx")), IDS_TEMPLATE_DONE);
@@ -303,7 +350,11 @@ TEST_F(ExportTest, CommandLineWriterGivesTheExportCommandsBytes) {
         ASSERT_EQ(RunAndWait(tool + L" --lang " + lang + L" --adm \"" + Path(L"tool.adm") + L"\" --admx \"" +
                              Path(L"tool\\manager.admx") + L"\""),
                   0u);
-        EXPECT_EQ(ReadBytes(Path(L"tool.adm")), ReadBytes(Path(L"manager.adm"))) << lang;
+        const std::string exported = ReadBytes(Path(L"manager.adm"));
+        EXPECT_EQ(ReadBytes(Path(L"tool.adm")), exported) << lang;
+        const std::wstring golden = Golden(std::string("default_char.") + (language == LANG_JAPANESE ? "ja" : "en") + ".adm");
+        if (GetEnvironmentVariableW(L"PV_UPDATE_GOLDENS", nullptr, 0)) WriteBytes(golden, exported);
+        EXPECT_EQ(ReadBytes(golden), exported) << lang;
         for (const wchar_t* file : {L"manager.admx", L"en-US\\manager.adml", L"ja-JP\\manager.adml"})
             EXPECT_EQ(ReadBytes(Path(L"tool\\") + file), ReadBytes(Path(file)));
     }
