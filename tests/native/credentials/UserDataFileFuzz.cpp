@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == 0 && (record.UserName().empty() || record.Password().empty())) std::abort();
         if (result == 1 && !record.LineBuffer().empty()) std::abort();
         if (record.LineBuffer().size() > credentials::kMaxLineBytes) std::abort();
+        // A line not read as a whole keeps nothing of its fields for the report.
+        if (record.Defect() != credentials::RowDefect::None && !record.LineAsRead().userName.empty()) std::abort();
     }
     if (rows > count) std::abort();
     return 0;
