@@ -318,7 +318,7 @@ int BatchRecord::ReadNextRecord() {
     if (fields[1].empty() || fields[2].empty()) {
         wipeFields();
         rowIncomplete_ = true;
-        if (rowUnreadable_) problem_ = ReadProblem::UnreadableLine;
+        if (defect_ == RowDefect::NotText) problem_ = ReadProblem::UnreadableLine;
         return -1;
     }
     index_ = fields[0];

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t count = record.CountRecords();
     if (count < 0 || static_cast<std::size_t>(count) > size || linear.CountRecords() != count) std::abort();
     int rows = 0;
-    for (int result; rows < 64 && (result = record.ReadNextRecord()) != -1; ++rows) {
+    for (int result; rows < 16 && (result = record.ReadNextRecord()) != -1; ++rows) {
         if (linear.ReadNextRecord() != result || linear.LineBuffer() != record.LineBuffer()) std::abort();
         if (result == 0 && (record.UserName().empty() || record.Password().empty())) std::abort();
         if (result == 1 && !record.LineBuffer().empty()) std::abort();

@@ -159,7 +159,7 @@ TEST(BatchRecord, LinesThatAreNoUserEntryAreFlagged) {
         // A spreadsheet's cell holding a line break: the row goes on in the next line.
         {"a quote left open with every field", "1,pat,pw,\"Pat Kowalski", 0, true, ReadProblem::None,
          RowDefect::QuoteOpen},
-        {"a quote left open in the user name", "1,\"pat,pw,Sales,CORP", -1, true, ReadProblem::UnreadableLine,
+        {"a quote left open in the user name", "1,\"pat,pw,Sales,CORP", -1, true, ReadProblem::None,
          RowDefect::QuoteOpen},
         {"other separators", "1;taro;pw;Sales;CORP", -1, false, ReadProblem::None, RowDefect::FewFields},
         {"a column missing", "taro,pw", -1, false, ReadProblem::None, RowDefect::FewFields},
