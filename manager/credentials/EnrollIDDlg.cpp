@@ -84,6 +84,8 @@ UINT CEnrollIDDlg::RegisterRow(audit::PasswordOutcome& outcome) {
     CPWValidateFunc& run = *g_pPWValidateFunc;
     const auto& row = run.Record();
     const std::wstring user(W(row.UserName()));
+    // A quote left open swallowed the line's end: the fields after it are not the row's.
+    if (row.Defect() == credentials::RowDefect::QuoteOpen) return IDS_ROW_QUOTE_OPEN;
     if (row.RowUnreadable() || CPWValidateFunc::CheckUserName(user) != 0
         || credentials::CheckPassword(row.Password(), credentials::SystemText()) != 0)
         return IDS_ROW_FORMAT_WRONG;

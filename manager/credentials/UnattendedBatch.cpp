@@ -38,6 +38,45 @@ std::wstring Format(UINT id, ...) {
     return text;
 }
 
+// Where the manager was started from a console (a script, a scheduled task's
+// command), what its boxes say also goes there: to a redirected output as
+// UTF-8, to the console itself as text.
+HANDLE ConsoleOutput() {
+    static const HANDLE out = [] {
+        const HANDLE inherited = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (inherited && inherited != INVALID_HANDLE_VALUE && GetFileType(inherited) != FILE_TYPE_UNKNOWN)
+            return inherited;
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return INVALID_HANDLE_VALUE;
+        return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    }();
+    return out;
+}
+
+void WriteConsoleText(const std::wstring& text) {
+    const HANDLE out = ConsoleOutput();
+    if (out == INVALID_HANDLE_VALUE) return;
+    std::wstring lines;
+    for (wchar_t c : text) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    lines += L"\r\n";
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, lines.c_str(), static_cast<DWORD>(lines.size()), &written, nullptr);
+    } else {
+        const std::string bytes = credentials::Utf8(View(lines));
+        WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+}
+
+// Every message of a batch run: to the console, and in a box unless /quiet.
+void Tell(const std::wstring& text, UINT icon, bool quiet) {
+    WriteConsoleText(text);
+    if (!quiet) fw::ShowMessage(nullptr, text, icon | MB_OK);
+}
+
 // The logon interface and Windows as the batch dialog calls them, without its boxes.
 class Win32Steps final : public credentials::PasswordSteps {
 public:
@@ -71,7 +110,7 @@ private:
 // The report while the run goes on: REPORT.partial, each row written through
 // to the disk before the next one is stored, so that a run cut off still tells
 // which rows were stored.
-class PartialReport {
+class PartialReport final : public credentials::ReportSink {
 public:
     ~PartialReport() { Close(); }
     bool Create(const std::wstring& path) {
@@ -80,7 +119,16 @@ public:
                             nullptr);
         return file_ != INVALID_HANDLE_VALUE;
     }
-    bool Append(const std::string& bytes) {
+    // A resumed run writes on after the last whole line of the partial report.
+    bool Reopen(const std::wstring& path, std::size_t end) {
+        path_ = path;
+        file_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(end);
+        return file_ != INVALID_HANDLE_VALUE && SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) && SetEndOfFile(file_);
+    }
+    bool Append(const std::string& bytes) override {
         DWORD written = 0;
         return WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
                && written == bytes.size() && FlushFileBuffers(file_);
@@ -104,6 +152,10 @@ std::wstring MessageFor(const credentials::ReportRow& row) {
     case RowFailure::Format: return fw::LoadStr(IDS_ROW_FORMAT_WRONG);
     case RowFailure::Incomplete: return fw::LoadStr(IDS_ROW_INCOMPLETE);
     case RowFailure::ReadError: return fw::LoadStr(IDS_ROW_READ_ERROR);
+    case RowFailure::FewFields: return fw::LoadStr(IDS_ROW_FEW_FIELDS);
+    case RowFailure::QuoteOpen: return fw::LoadStr(IDS_ROW_QUOTE_OPEN);
+    case RowFailure::NotText: return fw::LoadStr(IDS_ROW_NOT_TEXT);
+    case RowFailure::FileShorter: return fw::LoadStr(IDS_ROW_FILE_SHORTER);
     case RowFailure::Windows: return fw::LoadStr(IDS_WINDOWS_PASSWORD_FAILED);
     case RowFailure::Register:
         text = fw::LoadStr(IDS_REGISTER_FAILED);
@@ -119,6 +171,8 @@ std::wstring MessageFor(const credentials::ReportRow& row) {
     return text;
 }
 
+std::u16string RowMessage(const credentials::ReportRow& row) { return std::u16string(View(MessageFor(row))); }
+
 // The progress window: runs the rows in slices between which the window
 // repaints and takes the keyboard and the mouse, all on this one thread.
 class CBatchProgressDlg : public fw::Dialog {
@@ -129,7 +183,10 @@ public:
                       const std::wstring& file, bool check)
         : fw::Dialog(IDD_BATCH_PROGRESS), run_(run), steps_(steps), report_(report), file_(file), check_(check) {}
 
-    std::int32_t LastLine() const { return lastLine_; }
+    ~CBatchProgressDlg() override { credentials::WipeRow(row_); }
+
+    // After kReportFailed: the row whose report line could not be written.
+    const credentials::ReportRow& LostRow() const { return row_; }
 
 private:
     static constexpr UINT_PTR kTimer = 1;
@@ -167,20 +224,26 @@ private:
     }
 
     void Slice() {
+        // The logon library may run a message loop of its own during a call
+        // (a window of its own owned by this one): the timer must not start
+        // the next row while this one is being stored.
+        if (inSlice_ || ended_) return;
+        inSlice_ = true;
         const DWORD begin = GetTickCount();
-        credentials::ReportRow row;
         do {
-            const bool more = cancel_ ? run_.SkipRest(row) : run_.Step(row);
-            if (!more) return Done(kFinished);
-            const std::wstring message = MessageFor(row);
-            audit::BatchRow(row, message);
-            if (!report_.Append(credentials::ReportLine(row, View(message)))) return Done(kReportFailed);
-            lastLine_ = row.line;
+            switch (run_.Next(cancel_, report_, RowMessage, row_)) {
+            case credentials::Advance::Row: audit::BatchRow(row_, MessageFor(row_)); continue;
+            case credentials::Advance::Finished: Done(kFinished); break;
+            case credentials::Advance::ReportLost: audit::BatchRow(row_, MessageFor(row_)); Done(kReportFailed); break;
+            }
+            break;
         } while (GetTickCount() - begin < kSliceMs);
-        Show();
+        if (!ended_) Show();
+        inSlice_ = false;
     }
 
     void Done(INT_PTR outcome) {
+        ended_ = true;
         KillTimer(Handle(), kTimer);
         Show();
         End(outcome);
@@ -207,16 +270,43 @@ private:
     std::wstring file_;
     bool check_;
     bool cancel_ = false;
+    bool inSlice_ = false, ended_ = false;
     DWORD start_ = 0;
-    std::int32_t lastLine_ = 0;
+    credentials::ReportRow row_;
 };
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The whole path, however long: a path is refused for its length, never cut.
 std::wstring FullPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH * 2];
-    const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
-    return n > 0 && n < MAX_PATH * 2 ? std::wstring(full) : path;
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD n = full.empty() ? 0 : GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    full.resize(n);
+    return full;
+}
+
+bool ReadWhole(const std::wstring& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return ok;
+}
+
+// What ties a partial report to the file it was made from.
+bool Identify(const std::wstring& file, std::int32_t lines, bool check, credentials::SourceIdentity& identity) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
+    identity.lines = lines;
+    identity.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    identity.time = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32)
+                    | data.ftLastWriteTime.dwLowDateTime;
+    identity.check = check;
+    return true;
 }
 
 class BatchCommand {
@@ -235,6 +325,9 @@ public:
         }
 
         const std::wstring file = FullPath(Wide(args_.file));
+        // The file's name is kept in 260 characters: a longer one would name another file.
+        if (file.size() >= CPWValidateFunc::kPathChars)
+            return Refuse(fw::LoadStr(IDS_FILE_PATH_TOO_LONG) + L"\n\n" + file);
         CPWValidateFunc source(credentials::Reading::Linear);
         source.SetFilePath(file.c_str());
         auto& record = source.Record();
@@ -245,17 +338,8 @@ public:
         default: return Refuse(fw::LoadStr(IDS_CANT_OPEN_FILE) + L"\n\n" + file);
         }
         if (lines == 0) return Refuse(fw::LoadStr(IDS_BATCH_BAD_FILE) + L"\n\n" + file);
-
-        PartialReport partial;
-        const std::wstring wanted = args_.report.empty() ? Wide(credentials::DefaultReportPath(View(file)))
-                                                         : FullPath(Wide(args_.report));
-        std::wstring report = FreeReportName(wanted);
-        if (report.empty() || !partial.Create(report + L".partial")
-            || !partial.Append(credentials::ReportHeader())) {
-            partial.Close();
-            if (!report.empty()) DeleteFileW((report + L".partial").c_str());
-            return Refuse(fw::LoadStr(IDS_CANT_WRITE_REPORT) + L"\n\n" + (report.empty() ? wanted : report));
-        }
+        credentials::SourceIdentity identity;
+        if (!Identify(file, lines, args_.check, identity)) return Refuse(fw::LoadStr(IDS_CANT_OPEN_FILE) + L"\n\n" + file);
 
         credentials::RunSettings settings;
         settings.checkOnly = args_.check;
@@ -263,37 +347,82 @@ public:
         settings.sync = SyncPasswordEnabled();
         Win32Steps steps(nullptr);
         credentials::UnattendedRun run(record, steps, credentials::SystemText(), settings);
+
+        // Start: the partial report, new or the one of the run to go on with.
+        PartialReport partial;
+        std::wstring report;
+        const int opened = args_.resume.empty() ? CreateReport(identity, partial, report)
+                                                : ReopenReport(identity, run, partial, report, file);
+        if (opened != kBatchAllStored) return opened;
+
         CBatchProgressDlg progress(run, steps, partial, file, args_.check);
         audit::BatchStarted(file, {args_.check, args_.quiet, settings.verify, settings.sync}, lines, report);
         const INT_PTR outcome = progress.DoModal();
         partial.Close();
 
+        // End.
         if (outcome != CBatchProgressDlg::kFinished) {
             // The partial report is the truth about what was stored: it stays.
-            if (!args_.quiet)
-                fw::ShowMessage(nullptr, Format(IDS_REPORT_WRITE_FAILED, static_cast<int>(progress.LastLine()),
-                                                partial.Path().c_str()),
-                                MB_ICONEXCLAMATION | MB_OK);
+            const auto& lost = progress.LostRow();
+            Tell(Format(IDS_REPORT_WRITE_FAILED, static_cast<int>(lost.line),
+                        Wide(credentials::ResultWord(lost.result)).c_str(), partial.Path().c_str()),
+                 MB_ICONEXCLAMATION);
             return kBatchRowsFailed;
         }
         report = Publish(partial.Path(), report);
         const auto& counts = run.Counts();
-        if (!args_.quiet) {
-            const std::wstring summary =
-                Format(args_.check ? IDS_CHECK_SUMMARY : IDS_BATCH_SUMMARY,
-                       static_cast<int>(args_.check ? counts.valid : counts.stored), static_cast<int>(counts.failed),
-                       static_cast<int>(counts.skipped), static_cast<int>(counts.notRun), report.c_str());
-            fw::ShowMessage(nullptr, summary,
-                            (counts.failed || counts.notRun ? MB_ICONEXCLAMATION : MB_ICONINFORMATION) | MB_OK);
-        }
-        return counts.failed || counts.notRun ? kBatchRowsFailed : kBatchAllStored;
+        const bool allDone = counts.failed == 0 && counts.notRun == 0;
+        Tell(Format(args_.check ? IDS_CHECK_SUMMARY : IDS_BATCH_SUMMARY,
+                    static_cast<int>(args_.check ? counts.valid : counts.stored), static_cast<int>(counts.failed),
+                    static_cast<int>(counts.skipped), static_cast<int>(counts.notRun), report.c_str()),
+             allDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+        return allDone ? kBatchAllStored : kBatchRowsFailed;
     }
 
 private:
-    int Refuse(const std::wstring& why) {
+    void Tell(const std::wstring& text, UINT icon) const { ::Tell(text, icon, args_.quiet); }
+    int Refuse(const std::wstring& why) const {
         audit::BatchNotStarted(Wide(args_.file), why, kBatchNotStarted);
-        if (!args_.quiet) fw::ShowMessage(nullptr, why, MB_ICONEXCLAMATION | MB_OK);
+        Tell(why, MB_ICONEXCLAMATION);
         return kBatchNotStarted;
+    }
+
+    int CreateReport(const credentials::SourceIdentity& identity, PartialReport& partial, std::wstring& report) const {
+        const std::wstring file = FullPath(Wide(args_.file));
+        const std::wstring wanted = args_.report.empty() ? Wide(credentials::DefaultReportPath(View(file)))
+                                                         : FullPath(Wide(args_.report));
+        report = FreeReportName(wanted);
+        if (report.empty() || !partial.Create(report + L".partial") || !partial.Append(credentials::PartialHead(identity))) {
+            partial.Close();
+            if (!report.empty()) DeleteFileW((report + L".partial").c_str());
+            return Refuse(fw::LoadStr(IDS_CANT_WRITE_REPORT) + L"\n\n" + (report.empty() ? wanted : report));
+        }
+        return kBatchAllStored;
+    }
+
+    // Goes on with the run whose partial report /resume names, if it was made
+    // from this file as it is now.
+    int ReopenReport(const credentials::SourceIdentity& identity, credentials::UnattendedRun& run,
+                     PartialReport& partial, std::wstring& report, const std::wstring& file) const {
+        const std::wstring path = FullPath(Wide(args_.resume));
+        std::string bytes;
+        credentials::PartialContents contents;
+        if (!ReadWhole(path, bytes) || !credentials::ReadPartial(bytes, contents))
+            return Refuse(fw::LoadStr(IDS_RESUME_NOT_PARTIAL) + L"\n\n" + path);
+        if (!(contents.source == identity))
+            return Refuse(fw::LoadStr(IDS_RESUME_OTHER_FILE) + L"\n\n" + path + L"\n" + file);
+        if (!run.Resume(contents.lines, contents.counts))
+            return Refuse(fw::LoadStr(IDS_FILE_READ_FAILED) + L"\n\n" + file);
+        const std::wstring suffix = L".partial";
+        const bool named = path.size() > suffix.size()
+                           && CompareStringOrdinal(path.c_str() + path.size() - suffix.size(), -1, suffix.c_str(), -1, TRUE)
+                                  == CSTR_EQUAL;
+        report = !args_.report.empty() ? FullPath(Wide(args_.report))
+                 : named               ? path.substr(0, path.size() - suffix.size())
+                                       : path + L".csv";
+        if (!partial.Reopen(path, contents.rowsEnd))
+            return Refuse(fw::LoadStr(IDS_CANT_WRITE_REPORT) + L"\n\n" + path);
+        return kBatchAllStored;
     }
 
     // The first of REPORT, REPORT-2, ... whose name and partial name are both free.
@@ -305,13 +434,31 @@ private:
         return L"";
     }
 
-    // The finished report takes its own name; one that appeared meanwhile is not replaced.
+    // The finished report takes its own name, without the partial report's
+    // first line; one that appeared meanwhile is not replaced. The partial
+    // report goes only once the whole report is on the disk.
     static std::wstring Publish(const std::wstring& partial, const std::wstring& report) {
-        std::wstring name = report;
+        std::string bytes;
+        credentials::PartialContents contents;
+        if (!ReadWhole(partial, bytes) || !credentials::ReadPartial(bytes, contents)) return partial;
+        const std::string finished = credentials::FinishedReport(bytes, contents);
         for (int n = 1; n < 10000; ++n) {
-            if (n > 1) name = Wide(credentials::NumberedPath(View(report), n));
-            if (MoveFileExW(partial.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) return name;
-            if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+            const std::wstring name = Wide(credentials::NumberedPath(View(report), n));
+            HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE) {
+                if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) continue;
+                break;
+            }
+            DWORD written = 0;
+            const bool ok = WriteFile(file, finished.data(), static_cast<DWORD>(finished.size()), &written, nullptr)
+                            && written == finished.size() && FlushFileBuffers(file);
+            CloseHandle(file);
+            if (!ok) {
+                DeleteFileW(name.c_str());
+                break;
+            }
+            DeleteFileW(partial.c_str());
+            return name;
         }
         return partial;
     }
@@ -336,7 +483,8 @@ bool RunBatchCommandLine(const wchar_t* commandLine, int& exitCode) {
     switch (credentials::ParseBatchArguments(args, parsed)) {
     case credentials::CommandLine::Interactive: return false;
     case credentials::CommandLine::Usage:
-        fw::ShowMessage(nullptr, IDS_BATCH_USAGE, MB_ICONINFORMATION | MB_OK);
+        // Under /quiet nobody may be there to close a box: a scheduled run ends at once.
+        Tell(fw::LoadStr(IDS_BATCH_USAGE), MB_ICONINFORMATION, parsed.quiet);
         exitCode = kBatchNotStarted;
         return true;
     case credentials::CommandLine::Batch: break;

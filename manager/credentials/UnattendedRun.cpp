@@ -9,32 +9,54 @@ namespace {
 // What the Windows account call takes of a domain.
 constexpr std::size_t kWindowsDomainChars = 255;
 
+// Spreadsheets leave rows of bare separators where a formatted row was empty.
+bool OnlySeparators(std::u16string_view line) {
+    return !line.empty() && line.find_first_not_of(u",;\t") == std::u16string_view::npos;
+}
+
 } // namespace
 
 UnattendedRun::UnattendedRun(BatchRecord& record, PasswordSteps& steps, const TextPlatform& text,
                              RunSettings settings)
     : record_(record), steps_(steps), text_(text), settings_(settings) {}
 
-bool UnattendedRun::Read(ReportRow& row, int& result) {
+void RunCounts::Add(RowResult result) {
+    switch (result) {
+    case RowResult::Stored: ++stored; break;
+    case RowResult::Valid: ++valid; break;
+    case RowResult::Failed: ++failed; break;
+    case RowResult::Skipped: ++skipped; break;
+    case RowResult::NotRun: ++notRun; break;
+    }
+}
+
+void WipeRow(ReportRow& row) {
+    for (auto* text : {&row.index, &row.userName, &row.domain}) WipeString(*text);
     row = ReportRow{};
-    if (broken_) {
-        // Lines past a read error cannot be read, only told.
+}
+
+bool UnattendedRun::Read(ReportRow& row, int& result) {
+    WipeRow(row);
+    if (rest_ != Rest::Readable) {
         if (line_ >= record_.RecordCount()) return false;
         row.line = ++line_;
-        result = -2;
+        result = rest_ == Rest::Shorter ? -4 : -2;
         return true;
     }
     if (record_.CurrentRecord() >= record_.RecordCount()) return false;
     result = record_.ReadNextRecord();
     row.line = line_ = record_.CurrentRecord();
     const auto& read = record_.LineAsRead();
+    row.index.reserve(read.index.size());
+    row.userName.reserve(read.userName.size());
+    row.domain.reserve(read.domain.size());
     row.index = read.index;
     row.userName = read.userName;
     row.domain = read.domain;
     if (result == -1 && !record_.RowIncomplete()) {
-        if (record_.Problem() == ReadProblem::None) return false;  // the file ended early
-        broken_ = true;
-        result = -3;
+        // The file ended before the lines counted at the start, or stopped being readable.
+        rest_ = record_.Problem() == ReadProblem::None ? Rest::Shorter : Rest::Broken;
+        result = rest_ == Rest::Shorter ? -4 : -3;
     }
     return true;
 }
@@ -47,12 +69,20 @@ bool UnattendedRun::Step(ReportRow& row) {
         row.result = RowResult::Failed;
         row.failure = RowFailure::ReadError;
         break;
+    case -4:
+        row.result = RowResult::NotRun;
+        row.failure = RowFailure::FileShorter;
+        break;
     case -2:
         row.result = RowResult::NotRun;
         break;
     case -1:
+        if (OnlySeparators(record_.LineBuffer())) {
+            row.result = RowResult::Skipped;
+            break;
+        }
         row.result = RowResult::Failed;
-        row.failure = record_.RowUnreadable() ? RowFailure::Format : RowFailure::Incomplete;
+        row.failure = DefectFailure(RowFailure::Incomplete);
         break;
     case 1:
         row.result = RowResult::Skipped;
@@ -61,8 +91,30 @@ bool UnattendedRun::Step(ReportRow& row) {
         RunRow(row);
         break;
     }
-    Count(row);
+    counts_.Add(row.result);
     return true;
+}
+
+RowFailure UnattendedRun::DefectFailure(RowFailure otherwise) const {
+    switch (record_.Defect()) {
+    case RowDefect::None: break;
+    case RowDefect::FewFields: return RowFailure::FewFields;
+    case RowDefect::QuoteOpen: return RowFailure::QuoteOpen;
+    case RowDefect::NotText: return RowFailure::NotText;
+    }
+    return otherwise;
+}
+
+Advance UnattendedRun::Next(bool cancel, ReportSink& report, const RowMessage& message, ReportRow& row) {
+    if (!(cancel ? SkipRest(row) : Step(row))) return Advance::Finished;
+    return report.Append(ReportLine(row, message(row))) ? Advance::Row : Advance::ReportLost;
+}
+
+bool UnattendedRun::Resume(std::int32_t lines, const RunCounts& reported) {
+    counts_ = reported;
+    const bool passed = record_.PassOver(lines);
+    line_ = record_.CurrentRecord();
+    return passed;
 }
 
 bool UnattendedRun::SkipRest(ReportRow& row) {
@@ -70,7 +122,7 @@ bool UnattendedRun::SkipRest(ReportRow& row) {
     if (!Read(row, result)) return false;
     row.result = RowResult::NotRun;
     row.failure = RowFailure::None;
-    Count(row);
+    counts_.Add(row.result);
     return true;
 }
 
@@ -87,7 +139,8 @@ void UnattendedRun::RunRow(ReportRow& row) {
     const std::u16string& user = record_.UserName();
     const std::u16string& password = record_.Password();
     const std::u16string& domain = record_.Domain();
-    if (record_.RowUnreadable() || CheckUserName(user, text_) != kRuleOk || CheckPassword(password, text_) != kRuleOk)
+    if (record_.Defect() != RowDefect::None) return fail(DefectFailure(RowFailure::Format));
+    if (CheckUserName(user, text_) != kRuleOk || CheckPassword(password, text_) != kRuleOk)
         return fail(RowFailure::Format);
     if (settings_.checkOnly) {
         row.result = RowResult::Valid;
@@ -110,16 +163,6 @@ void UnattendedRun::RunRow(ReportRow& row) {
             return failWithCode(RowFailure::Windows, code);
     }
     row.result = RowResult::Stored;
-}
-
-void UnattendedRun::Count(const ReportRow& row) {
-    switch (row.result) {
-    case RowResult::Stored: ++counts_.stored; break;
-    case RowResult::Valid: ++counts_.valid; break;
-    case RowResult::Failed: ++counts_.failed; break;
-    case RowResult::Skipped: ++counts_.skipped; break;
-    case RowResult::NotRun: ++counts_.notRun; break;
-    }
 }
 
 std::string Utf8(std::u16string_view text) {
@@ -154,8 +197,13 @@ std::string Utf8(std::u16string_view text) {
 namespace {
 
 void AppendField(std::string& line, std::u16string_view field) {
-    const std::string bytes = Utf8(field);
-    if (bytes.find_first_of(",\"\r\n") == std::string::npos) {
+    std::string bytes = Utf8(field);
+    // A NUL would end the cell early in many readers.
+    for (std::size_t at; (at = bytes.find('\0')) != std::string::npos;) bytes.replace(at, 1, "\xEF\xBF\xBD");
+    // A spreadsheet runs a cell that begins like this as a formula.
+    const bool formula = !bytes.empty() && std::string_view("=+-@\t\r").find(bytes[0]) != std::string_view::npos;
+    if (formula) bytes.insert(bytes.begin(), '\'');
+    if (!formula && bytes.find_first_of(",\"\r\n") == std::string::npos) {
         line += bytes;
         return;
     }
@@ -207,16 +255,24 @@ bool IsOption(std::u16string_view arg, std::u16string_view name) {
     return true;
 }
 
+bool IsAnyOption(std::u16string_view arg) {
+    for (std::u16string_view name : {u"batch", u"report", u"resume", u"check", u"quiet"})
+        if (IsOption(arg, name)) return true;
+    return false;
+}
+
 } // namespace
 
 CommandLine ParseBatchArguments(const std::vector<std::u16string>& args, BatchArguments& out) {
     out = BatchArguments{};
     if (args.empty()) return CommandLine::Interactive;
-    bool batch = false, report = false;
+    // A wrong command line under /quiet must not wait for anybody either.
+    for (const auto& arg : args) out.quiet = out.quiet || IsOption(arg, u"quiet");
+    bool batch = false, report = false, resume = false, quiet = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::u16string& arg = args[i];
         auto value = [&](bool& seen, std::u16string& into) {
-            if (seen || i + 1 >= args.size() || args[i + 1].empty()) return false;
+            if (seen || i + 1 >= args.size() || args[i + 1].empty() || IsAnyOption(args[i + 1])) return false;
             seen = true;
             into = args[++i];
             return true;
@@ -225,15 +281,112 @@ CommandLine ParseBatchArguments(const std::vector<std::u16string>& args, BatchAr
             if (!value(batch, out.file)) return CommandLine::Usage;
         } else if (IsOption(arg, u"report")) {
             if (!value(report, out.report)) return CommandLine::Usage;
+        } else if (IsOption(arg, u"resume")) {
+            if (!value(resume, out.resume)) return CommandLine::Usage;
         } else if (IsOption(arg, u"check") && !out.check) {
             out.check = true;
-        } else if (IsOption(arg, u"quiet") && !out.quiet) {
-            out.quiet = true;
+        } else if (IsOption(arg, u"quiet") && !quiet) {
+            quiet = true;
         } else {
             return CommandLine::Usage;  // "/?", unknown or repeated options, stray words
         }
     }
     return batch ? CommandLine::Batch : CommandLine::Usage;
+}
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kPartialMark = "#partial report,";
+
+// One report line's cells, from `at` to the CR LF that ends it outside quotes;
+// `at` moves past it. False when the bytes end first.
+bool ReportCells(std::string_view bytes, std::size_t& at, std::vector<std::string>& cells) {
+    cells.assign(1, {});
+    bool quoted = false;
+    for (std::size_t i = at; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c != '"') cells.back().push_back(c);
+            else if (i + 1 < bytes.size() && bytes[i + 1] == '"') cells.back().push_back(bytes[++i]);
+            else quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            at = i + 2;
+            return true;
+        } else {
+            cells.back().push_back(c);
+        }
+    }
+    return false;
+}
+
+bool Number(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+std::string PartialHead(const SourceIdentity& source) {
+    std::string head(kBom);
+    head += kPartialMark;
+    head += "lines=" + std::to_string(source.lines) + ",size=" + std::to_string(source.size) + ",time="
+            + std::to_string(source.time) + (source.check ? ",check\r\n" : ",store\r\n");
+    return head + ReportHeader().substr(kBom.size());
+}
+
+bool ReadPartial(std::string_view bytes, PartialContents& out) {
+    out = PartialContents{};
+    if (bytes.substr(0, kBom.size()) != kBom || bytes.substr(kBom.size(), kPartialMark.size()) != kPartialMark)
+        return false;
+    std::size_t at = kBom.size();
+    std::vector<std::string> cells;
+    std::uint64_t lines = 0;
+    auto value = [&cells](std::size_t i, std::string_view name, std::uint64_t& into) {
+        return cells[i].rfind(name, 0) == 0 && Number(std::string_view(cells[i]).substr(name.size()), into);
+    };
+    if (!ReportCells(bytes, at, cells) || cells.size() != 5 || !value(1, "lines=", lines) || lines > 0x7FFFFFFF
+        || !value(2, "size=", out.source.size) || !value(3, "time=", out.source.time)
+        || (cells[4] != "check" && cells[4] != "store"))
+        return false;
+    out.source.lines = static_cast<std::int32_t>(lines);
+    out.source.check = cells[4] == "check";
+    const std::string header = ReportHeader().substr(kBom.size());
+    if (bytes.substr(at, header.size()) != header) return false;
+    out.rowsStart = out.rowsEnd = at += header.size();
+    // The rows of a run come in the file's order, from its first line; a line
+    // cut off by a crash is no row, and the run goes on before it.
+    while (ReportCells(bytes, at, cells)) {
+        std::uint64_t line = 0;
+        if (cells.size() != 7 || !Number(cells[0], line) || line != static_cast<std::uint64_t>(out.lines) + 1
+            || line > lines)
+            return false;
+        RowResult result = RowResult::NotRun;
+        bool known = false;
+        for (RowResult r : {RowResult::Stored, RowResult::Valid, RowResult::Failed, RowResult::Skipped, RowResult::NotRun})
+            if (cells[4] == Utf8(ResultWord(r))) {
+                result = r;
+                known = true;
+            }
+        if (!known) return false;
+        out.counts.Add(result);
+        out.lines = static_cast<std::int32_t>(line);
+        out.rowsEnd = at;
+    }
+    return true;
+}
+
+std::string FinishedReport(std::string_view partial, const PartialContents& contents) {
+    return ReportHeader() + std::string(partial.substr(contents.rowsStart));
 }
 
 std::u16string DefaultReportPath(std::u16string_view file) { return std::u16string(file) + u".report.csv"; }

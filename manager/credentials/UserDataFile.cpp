@@ -2,11 +2,12 @@
 
 #include "Rules.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace credentials {
 
-RowFields SplitRow(std::u16string_view line) {
+RowFields SplitRow(std::u16string_view line, RowShape* shape) {
     RowFields fields;
     // Room for the whole line up front: a field that grows by reallocation
     // would leave copies of a password behind in freed memory.
@@ -27,6 +28,10 @@ RowFields SplitRow(std::u16string_view line) {
         } else {
             fields[field].push_back(c);
         }
+    }
+    if (shape) {
+        shape->fields = std::min(field + 1, kRowFields);
+        shape->quoteOpen = quoted;
     }
     return fields;
 }
@@ -140,6 +145,9 @@ LineReader::Result LineReader::Scan(std::string* bytes, bool& overlong) {
     std::size_t kept = 0;      // bytes of this line seen (kept or not)
     char pending[2] = {};
     std::size_t have = 0;
+    // A CR that arrives when the line is full: it is the line end's when LF
+    // follows, so that a full line reads the same with CR LF as with LF.
+    bool heldCr = false;
     for (;;) {
         if (at_ == size_ && !Fill()) break;
         pending[have++] = buffer_->data[at_++];
@@ -149,6 +157,7 @@ LineReader::Result LineReader::Scan(std::string* bytes, bool& overlong) {
                                                                         : pending[0] == 0 && pending[1] == '\n')
                                   : pending[0] == '\n';
         if (lineEnd) {
+            if (heldCr) return Result::Line;
             if (bytes && !overlong && bytes->size() >= unit) {
                 const char* last = bytes->data() + bytes->size() - unit;
                 const bool cr = wide ? (encoding_ == FileEncoding::Utf16LE ? last[0] == '\r' && last[1] == 0
@@ -160,9 +169,18 @@ LineReader::Result LineReader::Scan(std::string* bytes, bool& overlong) {
         }
         kept += unit;
         if (!bytes) continue;
+        const bool cr = wide ? (encoding_ == FileEncoding::Utf16LE ? pending[0] == '\r' && pending[1] == 0
+                                                                   : pending[0] == 0 && pending[1] == '\r')
+                             : pending[0] == '\r';
+        if (heldCr) {
+            heldCr = false;
+            overlong = true;
+        }
         if (bytes->size() + unit <= kMaxLineBytes) bytes->append(pending, unit);
+        else if (cr && !overlong) heldCr = true;
         else overlong = true;
     }
+    if (heldCr) overlong = true;
     // A lone byte left over at the end of a UTF-16 file still belongs to its last line.
     if (have && bytes) {
         if (bytes->size() < kMaxLineBytes) bytes->push_back(pending[0]);
@@ -201,8 +219,10 @@ BatchRecord::~BatchRecord() {
 }
 
 void BatchRecord::ClearRow() {
-    for (auto* text : {&index_, &userInfo_, &userName_, &password_, &domain_}) WipeString(*text);
-    asRead_ = {};
+    for (auto* text : {&index_, &userInfo_, &userName_, &password_, &domain_, &asRead_.index, &asRead_.userName,
+                       &asRead_.domain})
+        WipeString(*text);
+    defect_ = RowDefect::None;
 }
 
 std::int32_t BatchRecord::CountRecords() {
@@ -273,16 +293,32 @@ int BatchRecord::ReadNextRecord() {
 
     line_.reserve(bytes.size());
     const bool text = DecodeLine(encoding, bytes, source_, line_);
-    rowUnreadable_ = overlong || !text || line_.find(u'\0') != std::u16string::npos;
-    if (line_.empty() && !rowUnreadable_) return 1;
+    const bool notText = overlong || !text || line_.find(u'\0') != std::u16string::npos;
+    if (line_.empty() && !notText) return 1;
 
-    RowFields fields = SplitRow(line_);
+    RowShape shape;
+    RowFields fields = SplitRow(line_, &shape);
     auto wipeFields = [&fields] { for (auto& f : fields) WipeString(f); };
-    asRead_ = {fields[0], fields[1], fields[4]};
+    defect_ = notText           ? RowDefect::NotText
+              : shape.quoteOpen ? RowDefect::QuoteOpen
+              : shape.fields < 3 ? RowDefect::FewFields
+                                 : RowDefect::None;
+    // A quote left open swallowed the line's end: what follows it is not the
+    // row's, so the row is no user entry even with every field filled.
+    rowUnreadable_ = defect_ == RowDefect::NotText || defect_ == RowDefect::QuoteOpen;
+    if (defect_ == RowDefect::None) {
+        // Room up front, as for the fields: these copies are wiped with the row.
+        asRead_.index.reserve(fields[0].size());
+        asRead_.userName.reserve(fields[1].size());
+        asRead_.domain.reserve(fields[4].size());
+        asRead_.index = fields[0];
+        asRead_.userName = fields[1];
+        asRead_.domain = fields[4];
+    }
     if (fields[1].empty() || fields[2].empty()) {
         wipeFields();
         rowIncomplete_ = true;
-        if (rowUnreadable_) problem_ = ReadProblem::UnreadableLine;
+        if (defect_ == RowDefect::NotText) problem_ = ReadProblem::UnreadableLine;
         return -1;
     }
     index_ = fields[0];
@@ -293,6 +329,27 @@ int BatchRecord::ReadNextRecord() {
     domain_ = fields[4].empty() ? source_.LocalDomain() : fields[4];
     wipeFields();
     return 0;
+}
+
+bool BatchRecord::PassOver(std::int32_t lines) {
+    if (reading_ != Reading::Linear) return false;
+    if (!pass_) {
+        auto stream = source_.Open();
+        if (!stream) {
+            problem_ = ReadProblem::CannotOpen;
+            return false;
+        }
+        pass_ = std::make_unique<LineReader>(std::move(stream));
+    }
+    for (; lines > 0 && currentRecord_ < recordCount_; --lines) {
+        const auto skipped = pass_->Skip();
+        if (skipped != LineReader::Result::Line) {
+            if (skipped == LineReader::Result::Failed) problem_ = ReadProblem::ReadError;
+            return false;
+        }
+        ++currentRecord_;
+    }
+    return lines == 0;
 }
 
 } // namespace credentials

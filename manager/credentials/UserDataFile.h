@@ -19,8 +19,13 @@ using RowFields = std::array<std::u16string, kRowFields>;
 // Splits one line into its five fields. A double quote starts or ends a quoted
 // stretch anywhere in a field; inside one a comma is ordinary text and two
 // double quotes stand for one. Everything from the fifth unquoted comma on is
-// ignored. Spaces are kept.
-RowFields SplitRow(std::u16string_view line);
+// ignored. Spaces are kept. `shape`, when given, tells how many fields the
+// line had (at most five) and whether a quoted stretch was still open at its end.
+struct RowShape {
+    std::size_t fields = 0;
+    bool quoteOpen = false;
+};
+RowFields SplitRow(std::u16string_view line, RowShape* shape = nullptr);
 
 // A line longer than this many bytes is not a user entry: no row of names
 // and passwords within the rules comes near it.
@@ -89,6 +94,15 @@ public:
     virtual std::u16string LocalDomain() = 0;
 };
 
+// Why a line is not read as a whole row. Such a line reports nothing of its
+// fields: with a field missing or misplaced, any of them may hold the password.
+enum class RowDefect {
+    None,
+    FewFields,  // fewer than three fields (other separators, a column missing)
+    QuoteOpen,  // a quote still open at the line's end (a cell holding a line break)
+    NotText,    // too long, NUL characters, or bytes that are not text
+};
+
 // Why the last read found no row, beyond the rows' own content.
 enum class ReadProblem {
     None,
@@ -124,8 +138,14 @@ public:
     // The last read found a line that lacks a user name or a password (the -1
     // then does not mean the end of the file).
     bool RowIncomplete() const { return rowIncomplete_; }
-    // What the last line read names, complete or not (never its password):
-    // the domain as the file has it, empty for this computer.
+    // Why the last line read is not a whole row; None when it is one.
+    RowDefect Defect() const { return defect_; }
+    // A resumed linear run: passes over lines already run without reading
+    // them as rows. False when the file ended or failed before.
+    bool PassOver(std::int32_t lines);
+    // What the last line read names when it was read as a whole (never its
+    // password): the domain as the file has it, empty for this computer.
+    // Empty for a line with a defect.
     struct AsRead {
         std::u16string index, userName, domain;
     };
@@ -155,6 +175,7 @@ private:
     std::int32_t currentRecord_ = 0;
     bool rowUnreadable_ = false;
     bool rowIncomplete_ = false;
+    RowDefect defect_ = RowDefect::None;
     ReadProblem problem_ = ReadProblem::None;
 };
 

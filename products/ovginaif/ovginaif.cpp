@@ -33,6 +33,30 @@ int CheckPasswordArgs(const char* user, const char* reserved, const char* target
     return 0;
 }
 
+// Test control PumpMs: the call keeps a small window of its own, owned by the
+// caller's, and runs a message loop for that long, as the product does while
+// it shows its own windows; the caller's timers and input arrive meanwhile.
+void PumpMessages(HWND owner) {
+    const DWORD ms = ReadDword("", "PumpMs", 0);
+    if (!ms) return;
+    HWND window = CreateWindowExA(0, "STATIC", "ovginaif", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                if (window) DestroyWindow(window);
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    if (window) DestroyWindow(window);
+}
+
 int SetPassword(const char* name, HWND owner, const char* user, const char* reserved, const char* target, int local,
                 const char* password, bool enrol) {
     const std::string call = Call(name, Hex(owner) + ", " + Quote(user) + ", " + Quote(reserved) + ", " + Quote(target)
@@ -41,6 +65,7 @@ int SetPassword(const char* name, HWND owner, const char* user, const char* rese
     if (Forced(kLib, name, &result)) return Done(call, result, true);
     if (int check = CheckPasswordArgs(user, reserved, target)) return Done(call, check);
     if (!password || !*password) return Done(call, -100);
+    PumpMessages(owner);
     if (!WriteText(Store(target, local), user, password)) return Done(call, -1);
     if (enrol) {
         // The Ex form also enrols the user's certificate and private key.

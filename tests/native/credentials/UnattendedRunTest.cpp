@@ -279,6 +279,179 @@ TEST(Report, HeaderAndLinesAreCsvInUtf8WithoutThePassword) {
     EXPECT_EQ(report.find("Se"), std::string::npos) << report;
 }
 
+
+// The report's bytes of a whole run, as the program writes them.
+class StringSink final : public ReportSink {
+public:
+    std::string bytes;
+    int failAt = 0;  // the n-th append fails (0: none)
+    int appends = 0;
+    bool Append(const std::string& line) override {
+        if (++appends == failAt) return false;
+        bytes += line;
+        return true;
+    }
+};
+
+std::u16string FailureName(const ReportRow& row) {
+    return row.failure == RowFailure::None ? u"" : u"failure " + std::u16string(1, u'0' + static_cast<int>(row.failure));
+}
+
+// Runs the whole file into `sink`; the last Advance.
+Advance RunInto(MemorySource& source, FakeSteps& steps, RunSettings settings, StringSink& sink, ReportRow& row,
+                std::int32_t resumeAfter = 0, RunCounts carried = {}) {
+    BatchRecord record(source, Reading::Linear);
+    record.CountRecords();
+    const FakeText text;
+    UnattendedRun run(record, steps, text, settings);
+    if (resumeAfter) EXPECT_TRUE(run.Resume(resumeAfter, carried));
+    Advance advance;
+    while ((advance = run.Next(false, sink, FailureName, row)) == Advance::Row) {}
+    return advance;
+}
+
+TEST(Report, NothingOfALineNotReadAsAWholeIsReported) {
+    struct Case { const char* what; std::string line; RowFailure failure; };
+    const Case cases[] = {
+        {"index missing", "taro,Kq7-Alpha", RowFailure::FewFields},
+        {"one field", "Kq7-Bravo", RowFailure::FewFields},
+        {"two fields", "3,Kq7-Charlie", RowFailure::FewFields},
+        {"semicolons", "4;taro;Kq7-Delta;Sales;CORP", RowFailure::FewFields},
+        {"tabs", "5\ttaro\tKq7-Echo\tSales\tCORP", RowFailure::FewFields},
+        {"a quote left open", "6,\"taro,Kq7-Foxtrot,Sales,CORP", RowFailure::QuoteOpen},
+        {"a line break inside quotes", "7,pat,Kq7-Golf,\"Pat Kowalski", RowFailure::QuoteOpen},
+        {"... and the line after it", "Accounting\",CORP,Kq7-Hotel", RowFailure::QuoteOpen},
+        {"not text", "9,taro,Kq7-India\x88,Sales", RowFailure::NotText},
+    };
+    std::string file;
+    for (const auto& c : cases) file += c.line + "\r\n";
+    file += "10,jiro,,Sales,CORP\r\n";  // every field there: it keeps its index, user name and domain
+    for (bool check : {true, false}) {
+        SCOPED_TRACE(check ? "check" : "run");
+        MemorySource source(file);
+        FakeSteps steps;
+        StringSink sink;
+        ReportRow row;
+        EXPECT_EQ(RunInto(source, steps, {check, false, false}, sink, row), Advance::Finished);
+        EXPECT_TRUE(steps.store.empty());
+        std::string expected;
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            expected += std::to_string(i + 1) + ",,,,failed,failure "
+                        + std::to_string(static_cast<int>(cases[i].failure)) + ",\r\n";
+        expected += "10,10,jiro,CORP,failed,failure " + std::to_string(static_cast<int>(RowFailure::Incomplete)) + ",\r\n";
+        EXPECT_EQ(sink.bytes, expected);
+        // No piece of any password, wherever it sat in the line.
+        for (const auto& c : cases) {
+            const std::size_t at = c.line.find("Kq7-");
+            const std::string password = c.line.substr(at, c.line.find_first_of(",\t;\"\x88", at) - at);
+            for (std::size_t n = 0; n + 4 <= password.size(); ++n)
+                EXPECT_EQ(sink.bytes.find(password.substr(n, 4)), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(Report, CellsThatASpreadsheetWouldRunAreTakenAsText) {
+    struct Case { std::u16string name; std::string cell; };
+    const Case cases[] = {
+        {u"=1+1", "\"'=1+1\""},
+        {u"+x", "\"'+x\""},
+        {u"-x", "\"'-x\""},
+        {u"@SUM(A1)", "\"'@SUM(A1)\""},
+        {u"\tx", "\"'\tx\""},
+        {u"\rx", "\"'\rx\""},
+        {u"a=b", "a=b"},
+        {std::u16string(u"a\0b", 3), "a\xEF\xBF\xBD" "b"},
+    };
+    for (const auto& c : cases) {
+        ReportRow row;
+        row.line = 1;
+        row.userName = c.name;
+        row.result = RowResult::Failed;
+        EXPECT_EQ(ReportLine(row, u""), "1,," + c.cell + ",,failed,,\r\n");
+    }
+}
+
+TEST(UnattendedRun, LinesOfSeparatorsOnlyAreSkippedLikeEmptyLines) {
+    FakeSteps steps;
+    ExpectOutcomes(RunAll("1,taro,pw1\n,,,,\n,,\n;;;;\n\n2,jiro,pw2\n", steps, {}),
+                   {{1, RowResult::Stored, RowFailure::None, 0},
+                    {2, RowResult::Skipped, RowFailure::None, 0},
+                    {3, RowResult::Skipped, RowFailure::None, 0},
+                    {4, RowResult::Skipped, RowFailure::None, 0},
+                    {5, RowResult::Skipped, RowFailure::None, 0},
+                    {6, RowResult::Stored, RowFailure::None, 0}});
+}
+
+TEST(UnattendedRun, LinesCountedButGoneBeforeTheyAreReadAreNotRun) {
+    MemorySource source("1,taro,pw1\n2,jiro,pw2\n3,saburo,pw3\n4,shiro,pw4\n");
+    BatchRecord record(source, Reading::Linear);
+    ASSERT_EQ(record.CountRecords(), 4);
+    source.contents = "1,taro,pw1\n2,jiro,pw2\n";  // the pass opens on the file as it is now
+    FakeSteps steps;
+    const FakeText text;
+    UnattendedRun run(record, steps, text, {});
+    std::vector<Outcome> outcomes;
+    ReportRow row;
+    while (run.Step(row)) outcomes.push_back({row.line, row.result, row.failure, 0});
+    ExpectOutcomes(outcomes, {{1, RowResult::Stored, RowFailure::None, 0},
+                              {2, RowResult::Stored, RowFailure::None, 0},
+                              {3, RowResult::NotRun, RowFailure::FileShorter, 0},
+                              {4, RowResult::NotRun, RowFailure::FileShorter, 0}});
+    EXPECT_EQ(run.Counts().notRun, 2);
+}
+
+TEST(UnattendedRun, ARowWhoseReportLineIsLostIsTheOneTold) {
+    MemorySource source("1,taro,pw1\n2,jiro,pw2\n3,saburo,pw3\n");
+    FakeSteps steps;
+    StringSink sink;
+    sink.failAt = 2;
+    ReportRow row;
+    EXPECT_EQ(RunInto(source, steps, {}, sink, row), Advance::ReportLost);
+    EXPECT_EQ(row.line, 2);
+    EXPECT_EQ(row.result, RowResult::Stored);  // stored, and in no report
+    EXPECT_EQ(steps.store.count(u"jiro"), 1u);
+    EXPECT_EQ(steps.store.count(u"saburo"), 0u);
+}
+
+TEST(Resume, ARunCutOffGoesOnFromItsPartialReportToTheSameWholeReport) {
+    const std::string file = "1,taro,pw1\n\n3,bad/,pw3\n4,jiro,pw4\n5,saburo,pw5\n";
+    const SourceIdentity identity{5, file.size(), 133000000000000000ull, false};
+    // A whole run, for comparison.
+    MemorySource source(file);
+    FakeSteps steps;
+    StringSink whole;
+    whole.bytes = PartialHead(identity);
+    ReportRow row;
+    RunInto(source, steps, {}, whole, row);
+    PartialContents contents;
+    ASSERT_TRUE(ReadPartial(whole.bytes, contents));
+    EXPECT_EQ(contents.source, identity);
+    EXPECT_EQ(contents.lines, 5);
+    const std::string finished = FinishedReport(whole.bytes, contents);
+    EXPECT_EQ(finished.substr(0, ReportHeader().size()), ReportHeader());
+
+    // Cut off after three rows, the fourth half written.
+    StringSink partial;
+    partial.bytes = whole.bytes.substr(0, whole.bytes.find("4,4,jiro") + 4);
+    ASSERT_TRUE(ReadPartial(partial.bytes, contents));
+    EXPECT_EQ(contents.lines, 3);
+    EXPECT_EQ(contents.counts.stored, 1);
+    EXPECT_EQ(contents.counts.skipped, 1);
+    EXPECT_EQ(contents.counts.failed, 1);
+    partial.bytes.resize(contents.rowsEnd);
+    FakeSteps resumed;
+    MemorySource again(file);
+    EXPECT_EQ(RunInto(again, resumed, {}, partial, row, contents.lines, contents.counts), Advance::Finished);
+    EXPECT_EQ(resumed.store.size(), 2u);  // lines 4 and 5 only
+    EXPECT_EQ(resumed.store.count(u"taro"), 0u);
+    ASSERT_TRUE(ReadPartial(partial.bytes, contents));
+    EXPECT_EQ(FinishedReport(partial.bytes, contents), finished);
+
+    // What is no partial report of a run.
+    for (const std::string& bytes : {ReportHeader(), std::string("\xEF\xBB\xBF#partial report,lines=x,size=1,time=1,store\r\n"),
+                                     whole.bytes.substr(0, whole.bytes.find("1,1,taro")) + "2,,,,skipped,,\r\n"})
+        EXPECT_FALSE(ReadPartial(bytes, contents)) << bytes;
+}
 } // namespace
 
 namespace {
@@ -289,8 +462,10 @@ TEST(BatchCommandLine, Table) {
     struct Case { std::vector<std::u16string> args; CommandLine expected; BatchArguments parsed; };
     const Case cases[] = {
         {{}, CommandLine::Interactive, {}},
-        {{u"/batch", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"", false, false}},
-        {{u"-QUIET", u"/Check", u"-Report", u"r.csv", u"/BATCH", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"r.csv", true, true}},
+        {{u"/batch", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"", u"", false, false}},
+        {{u"-QUIET", u"/Check", u"-Report", u"r.csv", u"/BATCH", u"u.csv"}, CommandLine::Batch, {u"u.csv", u"r.csv", u"", true, true}},
+        {{u"/batch", u"u.csv", u"/Resume", u"r.csv.partial"}, CommandLine::Batch, {u"u.csv", u"", u"r.csv.partial", false, false}},
+        {{u"/batch", u"-u.csv"}, CommandLine::Batch, {u"-u.csv", u"", u"", false, false}},
         {{u"/?"}, CommandLine::Usage, {}},
         {{u"/batch"}, CommandLine::Usage, {}},
         {{u"/batch", u""}, CommandLine::Usage, {}},
@@ -300,13 +475,21 @@ TEST(BatchCommandLine, Table) {
         {{u"/batch", u"a.csv", u"/report"}, CommandLine::Usage, {}},
         {{u"/batch", u"a.csv", u"/verbose"}, CommandLine::Usage, {}},
         {{u"batch", u"a.csv"}, CommandLine::Usage, {}},
+        // An option's value is never the next option.
+        {{u"/batch", u"a.csv", u"/report", u"/quiet"}, CommandLine::Usage, {u"", u"", u"", false, true}},
+        {{u"/batch", u"/check"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"/resume", u"-Batch"}, CommandLine::Usage, {}},
+        {{u"/batch", u"a.csv", u"/resume"}, CommandLine::Usage, {}},
+        // A wrong command line still tells that it must stay quiet.
+        {{u"/batch", u"a.csv", u"/quiet", u"/verbose"}, CommandLine::Usage, {u"", u"", u"", false, true}},
     };
     for (const auto& c : cases) {
         BatchArguments parsed;
         EXPECT_EQ(ParseBatchArguments(c.args, parsed), c.expected) << c.args.size();
+        EXPECT_EQ(parsed.quiet, c.parsed.quiet) << c.args.size();
         if (c.expected != CommandLine::Batch) continue;
-        EXPECT_TRUE(parsed.file == c.parsed.file && parsed.report == c.parsed.report && parsed.check == c.parsed.check
-                    && parsed.quiet == c.parsed.quiet);
+        EXPECT_TRUE(parsed.file == c.parsed.file && parsed.report == c.parsed.report && parsed.resume == c.parsed.resume
+                    && parsed.check == c.parsed.check);
     }
 }
 

@@ -146,14 +146,24 @@ TEST(BatchRecord, AFileThatCannotBeReadIsReportedNotTakenForTheEnd) {
 
 TEST(BatchRecord, LinesThatAreNoUserEntryAreFlagged) {
     const std::string longInfo(credentials::kMaxLineBytes, 'i');
-    struct Case { const char* what; std::string line; int result; bool unreadable; ReadProblem problem; };
+    using credentials::RowDefect;
+    struct Case { const char* what; std::string line; int result; bool unreadable; ReadProblem problem; RowDefect defect; };
     const Case cases[] = {
-        {"a valid double-byte row", "1,\x88\x9F,pw", 0, false, ReadProblem::None},
-        {"longer than any row", "1,taro,pw," + longInfo, 0, true, ReadProblem::None},
-        {"a NUL byte", std::string("1,taro,p\0w", 10), 0, true, ReadProblem::None},
-        {"a lead byte without its trail", "1,taro,pw\x88", 0, true, ReadProblem::None},
-        {"too long before the password", "1," + longInfo + ",pw", -1, true, ReadProblem::UnreadableLine},
-        {"NUL bytes only", std::string(3, '\0'), -1, true, ReadProblem::UnreadableLine},
+        {"a valid double-byte row", "1,\x88\x9F,pw", 0, false, ReadProblem::None, RowDefect::None},
+        {"longer than any row", "1,taro,pw," + longInfo, 0, true, ReadProblem::None, RowDefect::NotText},
+        {"a NUL byte", std::string("1,taro,p\0w", 10), 0, true, ReadProblem::None, RowDefect::NotText},
+        {"a lead byte without its trail", "1,taro,pw\x88", 0, true, ReadProblem::None, RowDefect::NotText},
+        {"too long before the password", "1," + longInfo + ",pw", -1, true, ReadProblem::UnreadableLine,
+         RowDefect::NotText},
+        {"NUL bytes only", std::string(3, '\0'), -1, true, ReadProblem::UnreadableLine, RowDefect::NotText},
+        // A spreadsheet's cell holding a line break: the row goes on in the next line.
+        {"a quote left open with every field", "1,pat,pw,\"Pat Kowalski", 0, true, ReadProblem::None,
+         RowDefect::QuoteOpen},
+        {"a quote left open in the user name", "1,\"pat,pw,Sales,CORP", -1, true, ReadProblem::None,
+         RowDefect::QuoteOpen},
+        {"other separators", "1;taro;pw;Sales;CORP", -1, false, ReadProblem::None, RowDefect::FewFields},
+        {"a column missing", "taro,pw", -1, false, ReadProblem::None, RowDefect::FewFields},
+        {"three fields, the password empty", "1,taro,", -1, false, ReadProblem::None, RowDefect::None},
     };
     for (const auto& c : cases) {
         MemorySource source(c.line + "\r\n2,jiro,pw\r\n");
@@ -162,6 +172,9 @@ TEST(BatchRecord, LinesThatAreNoUserEntryAreFlagged) {
         EXPECT_EQ(record.ReadNextRecord(), c.result) << c.what;
         EXPECT_EQ(record.RowUnreadable(), c.unreadable) << c.what;
         EXPECT_EQ(record.Problem(), c.problem) << c.what;
+        EXPECT_EQ(record.Defect(), c.defect) << c.what;
+        // Nothing of a line with a defect is kept for the report.
+        if (c.defect != RowDefect::None) EXPECT_TRUE(record.LineAsRead().userName.empty()) << c.what;
         if (c.result == 0) {
             EXPECT_EQ(record.ReadNextRecord(), 0) << c.what;  // the next line is read as usual
             EXPECT_FALSE(record.RowUnreadable()) << c.what;
@@ -177,6 +190,27 @@ TEST(BatchRecord, AnOverlongLineDoesNotDisturbTheLinesAfterIt) {
     EXPECT_EQ(record.ReadNextRecord(), -1);
     EXPECT_EQ(record.Problem(), ReadProblem::UnreadableLine);
     EXPECT_LE(record.LineBuffer().size(), credentials::kMaxLineBytes);
+}
+
+TEST(BatchRecord, AFullLineReadsTheSameWithEitherLineEnd) {
+    const std::string full = "1,taro,pw," + std::string(credentials::kMaxLineBytes - 10, 'i');
+    struct Case { std::string line; bool unreadable; };
+    const Case cases[] = {{full, false}, {full + "i", true}};
+    for (const auto& c : cases) {
+        for (const char* end : {"\n", "\r\n"}) {
+            SCOPED_TRACE(testing::Message() << c.line.size() << " bytes, CR LF: " << (end[0] == '\r'));
+            for (credentials::Reading reading : {credentials::Reading::PerRow, credentials::Reading::Linear}) {
+                MemorySource source(c.line + end + "2,jiro,pw" + end);
+                BatchRecord record(source, reading);
+                ASSERT_EQ(record.CountRecords(), 2);
+                EXPECT_EQ(record.ReadNextRecord(), 0);
+                EXPECT_EQ(record.RowUnreadable(), c.unreadable);
+                if (!c.unreadable) EXPECT_EQ(record.LineBuffer().size(), c.line.size());
+                EXPECT_EQ(record.ReadNextRecord(), 0);
+                EXPECT_EQ(record.UserName(), u"jiro");
+            }
+        }
+    }
 }
 
 } // namespace

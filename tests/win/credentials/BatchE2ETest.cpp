@@ -229,6 +229,26 @@ TEST_F(BatchRun, LinesThatAreNoUserEntryAreToldNeverStored) {
     EXPECT_TRUE(log_.Calls("ovginaif!").empty());
 }
 
+TEST_F(BatchRun, AQuoteLeftOpenAtTheLineEndStoresNothing) {
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    // What a spreadsheet writes for a cell that holds a line break.
+    HWND dialog = StartRun(manager, "1,pat,Kq7-Golf,\"Pat Kowalski\r\nAccounting\",CORP\r\n3,taro,pw3\r\n");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, kSetPassword));
+    EXPECT_EQ(manager.AnswerBox(IDTRYAGAIN),
+              T(L"A double quote is left open at the end of the line, so the row can't be read. A spreadsheet cell "
+                L"that holds a line break does this; remove the line break.",
+                L"行末で二重引用符が閉じられていないため、この行を読み取れません。改行を含むスプレッドシートのセルがあるとこうなります。改行を削除してください。"));
+    EXPECT_EQ(manager.AnswerBox(IDCONTINUE).rfind(T(L"A double quote", L"行末で"), 0), 0u);
+    // The rest of the cell is no row either: the run ends there.
+    const std::wstring told = manager.AnswerBox(IDOK);
+    EXPECT_NE(told.find(L"2"), std::wstring::npos);
+    ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, T(L"Finish password batch registration.",
+                                                         L"パスワードの一括登録が完了しました。")));
+    EXPECT_TRUE(log_.Calls("ovginaif!").empty()) << log_.Text();
+}
+
 std::string Ansi(const std::wstring& text, UINT page) {
     const int n = WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');

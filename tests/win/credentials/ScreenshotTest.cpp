@@ -118,4 +118,29 @@ TEST(Screenshots, DISABLED_CredentialDialogs) {
     DeleteFileW(file.c_str());
 }
 
+// The batch dialog's box for a row whose quote stays open at the line's end.
+TEST(Screenshots, DISABLED_QuoteLeftOpenBox) {
+    credtest::SavedTree oravel(L"Software\\Oravel");
+    credtest::SavedTree standIn(credtest::kStandInKey);
+    ASSERT_TRUE(admin_testkit::RegisterTestAdministrator());
+    const bool ja = Japanese();
+    Manager manager;
+    ASSERT_TRUE(manager.Started());
+    const std::wstring file = credtest::TempDir() + L"pv-shot-quote.csv";
+    credtest::WriteFileBytes(file, "1,pat,pw,\"Pat Kowalski\r\nAccounting\",CORP\r\n");
+    ASSERT_TRUE(uidriver::Click(manager.Main(), 1026));
+    HWND open = uidriver::WaitWindow(manager.Pid(), ja ? L"開く" : L"Open", L"#32770", credtest::kTimeout);
+    ASSERT_TRUE(open && uidriver::FillFileDialog(open, file));
+    HWND dialog = uidriver::WaitWindow(manager.Pid(), ja ? L"パスワードの一括設定" : L"Batch Set Password", L"#32770",
+                                       credtest::kTimeout);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(uidriver::Click(dialog, 1001));
+    HWND box = uidriver::WaitMessageBox(manager.Pid(), credtest::kCaption, credtest::kTimeout);
+    ASSERT_TRUE(box);
+    Shoot(box, "batch-quote-open");
+    uidriver::Answer(box, IDCANCEL);
+    ASSERT_TRUE(uidriver::Click(dialog, 1000));
+    DeleteFileW(file.c_str());
+}
+
 } // namespace

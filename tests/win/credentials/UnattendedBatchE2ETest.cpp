@@ -139,6 +139,33 @@ protected:
         binFiles_ = {L"ParvionManager.exe", L"ovginaif.dll", L"ovcliif.dll", L"netapi32.dll"};
         return uidriver::Start(bin + L"\\ParvionManager.exe", args, bin, {}, process_);
     }
+    // As Start, with the program's standard output going to `output`, as a
+    // script that starts it from a console would see it.
+    bool StartWithOutput(const std::wstring& args, const std::wstring& output) {
+        if (!Start(L"/?")) return false;  // puts the program beside the stand-ins
+        uidriver::Kill(process_);
+        uidriver::Close(process_);
+        process_ = {};
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        if (out == INVALID_HANDLE_VALUE) return false;
+        const std::wstring exe = dir_ + L"\\bin\\ParvionManager.exe";
+        std::wstring line = L"\"" + exe + L"\" " + args;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = si.hStdError = nullptr;
+        si.hStdOutput = out;
+        PROCESS_INFORMATION pi{};
+        const BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                            (dir_ + L"\\bin").c_str(), &si, &pi);
+        CloseHandle(out);
+        if (!started) return false;
+        CloseHandle(pi.hThread);
+        process_.handle = pi.hProcess;
+        process_.id = pi.dwProcessId;
+        return true;
+    }
     // The gate of a started run: the test administrator, OK (or Cancel).
     bool AnswerGate(int button = IDOK) {
         const ULONGLONG end = GetTickCount64() + credtest::kTimeout;
@@ -187,6 +214,17 @@ protected:
             const std::string bytes = ReadBytes(dir_ + L"\\" + name);
             for (const auto& password : passwords)
                 EXPECT_EQ(bytes.find(password), std::string::npos) << Utf8(name) << " holds " << password;
+        }
+    }
+
+    // No four characters in a row of any of these passwords in any file the run wrote.
+    void ExpectNoPieceOfAPassword(const std::vector<std::string>& passwords) {
+        for (const auto& name : Files()) {
+            if (name == L"users.csv") continue;
+            const std::string bytes = ReadBytes(dir_ + L"\\" + name);
+            for (const auto& password : passwords)
+                for (std::size_t n = 0; n + 4 <= password.size(); ++n)
+                    EXPECT_EQ(bytes.find(password.substr(n, 4)), std::string::npos) << Utf8(name) << " holds " << password;
         }
     }
 
@@ -388,6 +426,168 @@ TEST_F(UnattendedBatch, CheckNeedsNoDeviceAndReadsEveryEncoding) {
     }
     EXPECT_TRUE(log_.Calls("!").empty()) << log_.Text();
     EXPECT_TRUE(StoredUsers().empty());
+}
+
+TEST_F(UnattendedBatch, LinesNotReadAsAWholeLeaveNoPasswordInAnyFileTheRunWrites) {
+    const std::string rows[] = {
+        "taro,Kq7-Alpha",                     // index missing
+        "Kq7-Bravo",                          // one field
+        "3,Kq7-Charlie",                      // two fields
+        "4;taro;Kq7-Delta;Sales;CORP",        // semicolons
+        "5\ttaro\tKq7-Echo\tSales\tCORP",     // tabs
+        "6,\"taro,Kq7-Foxtrot,Sales,CORP",    // a quote left open
+        "7,pat,Kq7-Golf,\"Pat Kowalski",      // a line break inside quotes...
+        "Accounting\",CORP",                  // ...and the rest of that cell
+        "9,jiro,Kq7-India",
+    };
+    std::string contents;
+    for (const auto& row : rows) contents += row + "\r\n";
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, contents));
+    const std::vector<std::string> passwords = {"Kq7-Alpha", "Kq7-Bravo", "Kq7-Charlie", "Kq7-Delta", "Kq7-Echo",
+                                                "Kq7-Foxtrot", "Kq7-Golf", "Kq7-India"};
+    const std::wstring few = T(L"The line does not have the three fields index, user name and password separated by "
+                               L"commas; nothing of it is reported.",
+                               L"この行には、コンマで区切られたインデックス、ユーザー名、パスワードの 3 つのフィールドがありません。この行の内容はレポートに書き込まれません。");
+    const std::wstring quote = T(L"A double quote is left open at the end of the line, so the row can't be read. A "
+                                 L"spreadsheet cell that holds a line break does this; remove the line break.",
+                                 L"行末で二重引用符が閉じられていないため、この行を読み取れません。改行を含むスプレッドシートのセルがあるとこうなります。改行を削除してください。");
+    auto Cell = [](const std::wstring& text) { return text.find(L',') == std::wstring::npos ? text : L"\"" + text + L"\""; };
+    auto golden = [&](const wchar_t* last) {
+        std::wstring text = L"\xFEFFLine,Index,User Name,Domain,Result,Message,Code\r\n";
+        for (int line = 1; line <= 8; ++line)
+            text += std::to_wstring(line) + L",,,,failed," + Cell(line <= 5 ? few : quote) + L",\r\n";
+        return Utf8(text + L"9,9,jiro,," + last + L",,\r\n");
+    };
+
+    ASSERT_TRUE(Start(L"/check /batch \"" + file_ + L"\" /quiet"));
+    EXPECT_EQ(ExitCode(), 1);
+    EXPECT_EQ(ReadBytes(report_), golden(L"valid"));
+    ExpectNoPieceOfAPassword(passwords);
+    DeleteFileW(report_.c_str());
+
+    // The real run, with the partial report read while the last row is being stored.
+    ASSERT_TRUE(credtest::SetDword(credtest::kStandInKey, L"PumpMs", 1500));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /quiet"));
+    ASSERT_TRUE(AnswerGate());
+    const ULONGLONG end = GetTickCount64() + credtest::kTimeout;
+    std::string partial;
+    while (partial.find("\r\n8,") == std::string::npos && GetTickCount64() < end) {
+        Sleep(20);
+        partial = ReadBytes(report_ + L".partial");
+    }
+    EXPECT_NE(partial.find("\r\n8,,,,failed,"), std::string::npos) << partial;
+    for (const auto& password : passwords)
+        for (std::size_t n = 0; n + 4 <= password.size(); ++n)
+            EXPECT_EQ(partial.find(password.substr(n, 4)), std::string::npos) << password;
+    EXPECT_EQ(ExitCode(), 1);
+    EXPECT_EQ(ReadBytes(report_), golden(L"stored"));
+    ExpectNoPieceOfAPassword(passwords);
+    EXPECT_EQ(StoredUsers(), (std::set<std::wstring>{L"jiro"}));  // nothing for pat, nor for anybody else
+}
+
+TEST_F(UnattendedBatch, AWindowOfTheLogonLibraryDuringAStoreNeverStartsTheNextRow) {
+    constexpr int kRows = 30;
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(kRows)));
+    ASSERT_TRUE(credtest::SetDword(credtest::kStandInKey, L"PumpMs", 50));  // five timer ticks per store
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /quiet"));
+    ASSERT_TRUE(AnswerGate());
+    EXPECT_EQ(ExitCode(), 0);
+    std::string expected = "\xEF\xBB\xBFLine,Index,User Name,Domain,Result,Message,Code\r\n";
+    for (int i = 1; i <= kRows; ++i) expected += std::to_string(i) + "," + std::to_string(i) + ",user" + std::to_string(i) + ",,stored,,\r\n";
+    EXPECT_EQ(ReadBytes(report_), expected);
+    const auto calls = log_.Calls("SetWinLogonPassword(");
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kRows));
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_NE(calls[i].find("\"user" + std::to_string(i + 1) + "\""), std::string::npos) << calls[i];
+}
+
+TEST_F(UnattendedBatch, AWrongCommandLineUnderQuietEndsAtOnceAndAConsoleHearsTheRun) {
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, "1,taro,pw1\r\n"));
+    const std::wstring quoted = L"\"" + file_ + L"\"";
+    for (const std::wstring& args : {L"/batch " + quoted + L" /quiet /verbose", L"/batch " + quoted + L" /report /quiet",
+                                     std::wstring(L"/quiet /batch /check")}) {
+        SCOPED_TRACE(Utf8(args));
+        ASSERT_TRUE(Start(args));
+        EXPECT_EQ(ExitCode(), 2);
+        EXPECT_FALSE(uidriver::WaitMessageBox(process_.id, credtest::kCaption, 0));
+    }
+    for (const auto& name : Files()) EXPECT_EQ(name, L"users.csv");
+
+    // Started from a console: the usage and the closing counts are there too.
+    const std::wstring output = dir_ + L"\\bin\\out.txt";
+    ASSERT_TRUE(StartWithOutput(L"/batch " + quoted + L" /quiet /verbose", output));
+    EXPECT_EQ(ExitCode(), 2);
+    EXPECT_NE(ReadBytes(output).find("/resume"), std::string::npos) << ReadBytes(output);
+    ASSERT_TRUE(StartWithOutput(L"/check /batch " + quoted + L" /quiet", output));
+    EXPECT_EQ(ExitCode(), 0);
+    const std::string told = ReadBytes(output);
+    EXPECT_NE(told.find(Utf8(T(L"Valid: 1\r\n", L"正しい行: 1\r\n"))), std::string::npos) << told;
+    EXPECT_NE(told.find(Utf8(report_)), std::string::npos) << told;
+    DeleteFileW(output.c_str());
+}
+
+TEST_F(UnattendedBatch, AKilledRunGoesOnFromItsPartialReportAndOnlyFromThatFile) {
+    constexpr int kRows = 400;
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(kRows)));
+    ASSERT_TRUE(credtest::SetDword(credtest::kStandInKey, L"PumpMs", 20));
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+    ASSERT_TRUE(AnswerGate());
+    HWND progress = WaitProgress();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitRows(progress, 30));
+    ASSERT_TRUE(uidriver::Kill(process_));
+    uidriver::Close(process_);
+    process_ = {};
+    credtest::DeleteValue(credtest::kStandInKey, L"PumpMs");
+    const std::wstring partial = report_ + L".partial";
+    const std::string cut = ReadBytes(partial);
+    const std::size_t before = ReportUsers(cut, "stored").size();
+    ASSERT_GE(before, 30u);
+
+    // Another file (or this one changed since) is refused, and the partial report stays as it was.
+    const std::wstring other = dir_ + L"\\other.csv";
+    ASSERT_TRUE(credtest::WriteFileBytes(other, ManyRows(kRows) + "401,late,pw\r\n"));
+    ASSERT_TRUE(Start(L"/batch \"" + other + L"\" /resume \"" + partial + L"\""));
+    ASSERT_TRUE(AnswerGate());
+    const std::wstring refused = Box();
+    EXPECT_EQ(refused.rfind(T(L"The partial report does not belong to this user data file",
+                              L"途中のレポートは、現在のこのユーザー データ ファイルのものではない"), 0), 0u) << Utf8(refused);
+    EXPECT_NE(refused.find(partial), std::wstring::npos);
+    EXPECT_EQ(ExitCode(), 2);
+    EXPECT_EQ(ReadBytes(partial), cut);
+    DeleteFileW(other.c_str());
+
+    log_.Clear();
+    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\" /resume \"" + partial + L"\" /quiet"));
+    ASSERT_TRUE(AnswerGate());
+    EXPECT_EQ(ExitCode(), 0);
+    std::string expected = "\xEF\xBB\xBFLine,Index,User Name,Domain,Result,Message,Code\r\n";
+    for (int i = 1; i <= kRows; ++i) expected += std::to_string(i) + "," + std::to_string(i) + ",user" + std::to_string(i) + ",,stored,,\r\n";
+    EXPECT_EQ(ReadBytes(report_), expected);
+    EXPECT_FALSE(Exists(partial));
+    // Only the lines not reported were run (the row in hand at the kill at most once more).
+    EXPECT_LE(log_.Calls("SetWinLogonPassword(").size(), kRows - before + 1);
+    EXPECT_EQ(log_.Calls("\"user1\"").size(), 0u);
+    EXPECT_EQ(StoredUsers().size(), static_cast<std::size_t>(kRows));
+}
+
+TEST_F(UnattendedBatch, AUserDataFilePathOverMaxPathIsRefusedWithTheWholePath) {
+    std::wstring folder = dir_;
+    std::vector<std::wstring> folders;
+    while (folder.size() < 270) {
+        folder += L"\\" + std::wstring(60, L'd');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+        folders.push_back(folder);
+    }
+    const std::wstring path = folder + L"\\users.csv";
+    ASSERT_TRUE(credtest::WriteFileBytes(L"\\\\?\\" + path, "1,taro,pw1\r\n"));
+    ASSERT_TRUE(Start(L"/check /batch \"" + path + L"\""));
+    EXPECT_EQ(Box(), std::wstring(T(L"The path of the user data file is longer than 259 characters. Move the file to a shorter path.",
+                                    L"ユーザー データ ファイルのパスが 259 文字を超えています。ファイルを短いパスに移動してください。"))
+                         + L"\n\n" + path);
+    EXPECT_EQ(ExitCode(), 2);
+    DeleteFileW((L"\\\\?\\" + path).c_str());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
 }
 
 // Not a test: the timing of 10,000 rows (PV_BATCH_ROWS) end to end with
