@@ -25,6 +25,10 @@ Event UnattendedRow(const Actor& actor, const RunOptions& options, const credent
     case RowFailure::Format:
     case RowFailure::Incomplete:
     case RowFailure::ReadError:
+    case RowFailure::FewFields:
+    case RowFailure::QuoteOpen:
+    case RowFailure::NotText:
+    case RowFailure::FileShorter:
         outcome.failed = Step::Rules;
         outcome.readBack = ReadBack::NotReached;
         outcome.windows = WindowsPassword::NotReached;
