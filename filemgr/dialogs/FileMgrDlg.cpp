@@ -43,6 +43,8 @@ CQuilletAdminFileMgrDlg::CQuilletAdminFileMgrDlg(HWND owner)
     OnClicked(IDC_COPY_TO_LOCAL, [this] { CopySelected(flash_); });
     OnNotify(IDC_LOCAL_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(local_, header); });
     OnNotify(IDC_FLASH_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(flash_, header); });
+    OnNotify(IDC_LOCAL_LIST, LVN_KEYDOWN, [this](NMHDR* header) { return OnListKey(local_, header); });
+    OnNotify(IDC_FLASH_LIST, LVN_KEYDOWN, [this](NMHDR* header) { return OnListKey(flash_, header); });
 }
 
 BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
@@ -78,7 +80,21 @@ BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
     return TRUE;
 }
 
-INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM, LPARAM, bool& handled) {
+void CQuilletAdminFileMgrDlg::OnOK() {
+    // Enter in a list means the list's row, not "End": the dialog stays.
+    if (PaneWithFocus()) return;
+    End(IDOK);
+}
+
+INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
+    if (message == WM_CONTEXTMENU && lparam == -1) {
+        // Shift+F10 or the context-menu key: the keyboard's right-click.
+        if (Pane* pane = PaneOf(reinterpret_cast<HWND>(wparam))) {
+            OpenEditorOnSelected(*pane);
+            handled = true;
+            return TRUE;
+        }
+    }
     if (message == WM_DESTROY) {
         // The close box ends the dialog as "End" does, and both pass here.
         SavePlacement();
@@ -158,7 +174,7 @@ bool CQuilletAdminFileMgrDlg::DeleteRow(Pane& pane, int row) {
 void CQuilletAdminFileMgrDlg::DeleteAll(Pane& pane) {
     fw::WaitCursor wait;
     const int count = pane.list.Count();
-    if (Ask(pane.deleteAllQuestion, IDS_DELETE_CONFIRMATION, MB_YESNO) == IDYES) {
+    if (Ask(pane.deleteAllQuestion, IDS_DELETE_CONFIRMATION, MB_YESNO | MB_DEFBUTTON2) == IDYES) {
         for (int i = 0; i < count; ++i)
             if (!DeleteRow(pane, 0)) break;
     }
@@ -193,7 +209,7 @@ void CQuilletAdminFileMgrDlg::CopyAll(Pane& from) {
     fw::WaitCursor wait;
     const int count = from.list.Count();
     if (NoFlashDisk()) return;
-    if (Ask(from.copyAllQuestion, IDS_COPY_CONFIRMATION, MB_YESNO) == IDYES) {
+    if (Ask(from.copyAllQuestion, IDS_COPY_CONFIRMATION, MB_YESNO | MB_DEFBUTTON2) == IDYES) {
         for (int row = 0; row < count; ++row) CopyRow(from, row);
     }
     ListPane(Other(from));
@@ -229,6 +245,33 @@ LRESULT CQuilletAdminFileMgrDlg::OnRightClick(Pane& pane, NMHDR* header) {
     const int row = ClickedRow(pane, header);
     if (row >= 0) OpenEditor(pane, row);
     return 0;
+}
+
+CQuilletAdminFileMgrDlg::Pane* CQuilletAdminFileMgrDlg::PaneOf(HWND window) {
+    if (window && window == local_.list.Handle()) return &local_;
+    if (window && window == flash_.list.Handle()) return &flash_;
+    return nullptr;
+}
+
+CQuilletAdminFileMgrDlg::Pane* CQuilletAdminFileMgrDlg::PaneWithFocus() { return PaneOf(GetFocus()); }
+
+LRESULT CQuilletAdminFileMgrDlg::OnListKey(Pane& pane, NMHDR* header) {
+    const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
+    if (key == VK_DELETE) {
+        // The keyboard's double-click: the selected journal goes, without a question.
+        const int row = pane.list.NextSelected(-1);
+        if (row >= 0) {
+            fw::WaitCursor wait;
+            DeleteRow(pane, row);
+            pane.list.SwitchToReport();
+        }
+    }
+    return 0;
+}
+
+void CQuilletAdminFileMgrDlg::OpenEditorOnSelected(Pane& pane) {
+    const int row = pane.list.NextSelected(-1);
+    if (row >= 0) OpenEditor(pane, row);
 }
 
 void CQuilletAdminFileMgrDlg::OpenEditor(Pane& pane, int row) {

@@ -13,6 +13,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnOK() override;
     INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
 private:
@@ -46,6 +47,12 @@ private:
     LRESULT OnDoubleClick(Pane& pane, NMHDR* header);
     LRESULT OnRightClick(Pane& pane, NMHDR* header);
     static int ClickedRow(const Pane& pane, NMHDR* header);
+    // The keyboard's ways to the same actions: Delete deletes, Shift+F10 and
+    // the context-menu key open the editor, on the selected row.
+    LRESULT OnListKey(Pane& pane, NMHDR* header);
+    void OpenEditorOnSelected(Pane& pane);
+    Pane* PaneOf(HWND window);
+    Pane* PaneWithFocus();
 
     bool NoFlashDisk();
     int Ask(UINT text, UINT caption, UINT type);

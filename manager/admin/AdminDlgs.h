@@ -26,12 +26,17 @@ protected:
     // Device presence, then the logon library's authorisation of `name`;
     // 0 when both passed, else the status text that says which failed.
     UINT AuthenticateWithDevice(const std::wstring& name);
+    // Before OK acts: true when the typed name breaks the name rule, which
+    // the status line then says; nothing is called for a name not typed whole.
+    bool RefuseName();
 
     HWND owner_ = nullptr;
 
 private:
     void OnSelectDevice();
     void OnNameChanged();
+    int NameRule() const;
+    static const RuleTexts& NameTexts();
 
     int device_ = 0;
 };

@@ -154,7 +154,7 @@ protected:
 
     void TearDown() override {
         if (process_.handle) {
-            if (!ui::WaitExit(process_, 0)) ui::Kill(process_);
+            if (!ui::WaitExit(process_, 0)) (void)ui::Kill(process_);
             ui::Close(process_);
         }
     }
@@ -521,10 +521,10 @@ TEST_F(AdminE2E, NameIsCheckedAsItIsTyped) {
     HWND gate = Window(kAuthCaption);
     Type(gate, L"Al,ice");
     WaitText(gate, kStatus, L"Illegal character set.  Try again.");
-    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    EXPECT_EQ(ui::ItemText(gate, kName), L"Al,ice");  // kept as typed, never cut to another name
     Type(gate, std::wstring(65, L'a'));
     WaitText(gate, kStatus, L"Data is too long.  Try again.");
-    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    EXPECT_EQ(ui::ItemText(gate, kName), std::wstring(65, L'a'));
     Type(gate, L"Alice");
     WaitText(gate, kStatus, L"Click OK button to start authentication");
 
@@ -664,10 +664,9 @@ TEST_F(AdminE2E, DeleteAllDeclinedAndCancelKeepTheList) {
 
     ASSERT_TRUE(ui::Click(dlg, kDelete));
     AnswerAndWait(Box(L"Are you sure to delete all admins? "), IDNO);
-    EXPECT_FALSE(ui::IsItemEnabled(dlg, IDOK));
+    // No takes nothing back: the earlier removal can still be stored.
+    EXPECT_TRUE(ui::IsItemEnabled(dlg, IDOK));
     EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Bob", L"Carol"}));
-    // A disabled OK stays without effect even when the command reaches the dialog.
-    ASSERT_TRUE(ui::Click(dlg, IDOK));
     ASSERT_TRUE(ui::Click(dlg, IDCANCEL));
     ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
     WaitText(main, kMainStatus, L"Delete admin is canceled");

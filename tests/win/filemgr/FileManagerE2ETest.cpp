@@ -5,6 +5,7 @@
 #include "FileHandler.h"
 #include "Harness.h"
 #include "JournalText.h"
+#include "Keyboard.h"
 #include "Win32Platform.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ protected:
     }
 
     void CloseFileManager(HWND fm) {
-        ui::Click(fm, IDOK);
+        ASSERT_TRUE(ui::Click(fm, IDOK)) << ui::LastError();
         EXPECT_TRUE(ui::WaitGone(fm));
     }
 
@@ -270,11 +271,11 @@ TEST_F(FileManagerTest, WithoutFlashDiskTheRightPaneSaysSoAndCopyingOnlyWarns) {
 
     for (int command : {kCopyToFlash, kLocalCopyAll, kCopyToLocal}) {
         SCOPED_TRACE(command);
-        ui::Click(fm, command);
+        ASSERT_TRUE(ui::Click(fm, command)) << ui::LastError();
         HWND box = Box(L"Warning");
         ASSERT_NE(box, nullptr) << ui::LastError();
         EXPECT_EQ(ui::MessageBoxText(box), L"Can't recognize Flash Disk");
-        ui::Answer(box, IDOK);
+        ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
         ASSERT_TRUE(ui::WaitGone(box));
     }
     EXPECT_EQ(FindBox(manager_->Pid(), L"Copy Confirmation", 500), nullptr);
@@ -310,6 +311,70 @@ TEST_F(FileManagerTest, DoubleClickDeletesAtOnceAndOnlyThatJournal) {
     CloseFileManager(fm);
 }
 
+// Everything the mouse does on a list, by keys alone; Enter in a list never
+// ends the dialog, and a stray Enter at a "... all" question answers No.
+// Runs in both languages.
+TEST_F(FileManagerTest, KeyboardAloneReachesEveryRowActionAndKeepsTheDialog) {
+    const bool japanese = GetUserDefaultUILanguage() == 0x0411;
+    PutJournal(local_, "keep", L".iof");
+    PutJournal(local_, "drop", L".iof");
+    PutJournal(FlashDir(), "bank", L".iof");
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    const auto rows = Rows(fm, kLocalList);
+    const int drop = static_cast<int>(std::find(rows.begin(), rows.end(), L"drop") - rows.begin());
+    ASSERT_LT(drop, 2);
+    POINT point{};
+    ASSERT_TRUE(ui::ListItemPoint(fm, kLocalList, drop, &point)) << ui::LastError();
+    ASSERT_TRUE(ui::MouseClick(point, ui::MouseButton::Left)) << ui::LastError();
+    ASSERT_TRUE(ui::WaitFocus(fm, kLocalList));
+    ASSERT_TRUE(Eventually([&] { return ui::ListSelected(fm, kLocalList) == std::vector<int>{drop}; }));
+
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_RETURN}));
+    ASSERT_TRUE(ui::PressChord(fm, VK_CONTROL, VK_RETURN));
+    EXPECT_FALSE(ui::WaitGone(fm, 1000)) << "Enter in a list closed the file manager";
+
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_DELETE}));
+    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 1; }));
+    EXPECT_EQ(Rows(fm, kLocalList), std::vector<std::wstring>{L"keep"});
+    EXPECT_FALSE(Exists(local_ + JournalFile("drop", L".iof")));
+    EXPECT_EQ(FindBox(manager_->Pid(), japanese ? L"削除の確認" : L"Delete Confirmation", 300), nullptr);
+
+    ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0})) << ui::LastError();
+    for (bool shiftF10 : {true, false}) {
+        SCOPED_TRACE(shiftF10 ? "Shift+F10" : "context-menu key");
+        ASSERT_TRUE(shiftF10 ? ui::PressChord(fm, VK_SHIFT, VK_F10) : ui::PressKeys(fm, {VK_APPS}));
+        HWND editor = Editor();
+        ASSERT_NE(editor, nullptr) << ui::LastError();
+        ASSERT_TRUE(ui::PressKeys(editor, {VK_ESCAPE}));
+        ASSERT_TRUE(ui::WaitGone(editor)) << ui::LastError();
+        ASSERT_TRUE(ui::WaitFocus(fm, kLocalList));
+    }
+
+    for (int command : {kLocalDeleteAll, kLocalCopyAll}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(ui::Click(fm, command)) << ui::LastError();
+        const bool del = command == kLocalDeleteAll;
+        HWND box = Box(japanese ? (del ? L"削除の確認" : L"コピーの確認") : (del ? L"Delete Confirmation" : L"Copy Confirmation"));
+        ASSERT_NE(box, nullptr) << ui::LastError();
+        ASSERT_TRUE(ui::PressKeys(box, {VK_RETURN}));
+        ASSERT_TRUE(ui::WaitGone(box)) << ui::LastError();
+    }
+    EXPECT_EQ(Rows(fm, kLocalList), std::vector<std::wstring>{L"keep"});
+    EXPECT_TRUE(Exists(local_ + JournalFile("keep", L".iof")));
+    EXPECT_TRUE(Eventually([&] { return Rows(fm, kFlashList) == std::vector<std::wstring>{L"bank"}; }));
+
+    // "End" still ends it, from the keyboard too.
+    for (int tabs = 0; tabs < 16 && ui::FocusedId(fm) != IDOK; ++tabs) {
+        ASSERT_TRUE(ui::PressKeys(fm, {VK_TAB}));
+        Sleep(200);
+    }
+    ASSERT_EQ(ui::FocusedId(fm), IDOK);
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_RETURN}));
+    EXPECT_TRUE(ui::WaitGone(fm)) << ui::LastError();
+}
+
 TEST_F(FileManagerTest, DeleteAllAsksEvenOnAnEmptyPaneAndSparesTheOtherKind) {
     PutJournal(local_, "one", L".iof");
     PutJournal(local_, "two", L".iof");
@@ -318,27 +383,27 @@ TEST_F(FileManagerTest, DeleteAllAsksEvenOnAnEmptyPaneAndSparesTheOtherKind) {
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
 
-    ui::Click(fm, kFlashDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kFlashDeleteAll)) << ui::LastError();
     HWND box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to delete all journal files in Flash Disk?");
     EXPECT_EQ(ui::MessageBoxButtons(box), (std::vector<int>{IDYES, IDNO}));
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to delete all journal files in Local Settings? ");
-    ui::Answer(box, IDNO);
+    ASSERT_TRUE(ui::Answer(box, IDNO)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::ListCount(fm, kLocalList), 2);
     EXPECT_TRUE(Exists(local_ + JournalFile("one", L".iof")));
 
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 0; }));
     EXPECT_EQ(FilesIn(local_, L"*.iof"), std::vector<std::wstring>{});
     EXPECT_TRUE(Exists(local_ + JournalFile("old", L".rif")));
@@ -356,14 +421,14 @@ TEST_F(FileManagerTest, AJournalThatCannotBeRemovedKeepsItsRowAndStopsDeleteAll)
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
     const bool busyFirst = ui::ListItemText(fm, kLocalList, 0) == L"busy";
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     HWND box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     HWND failure = Box(L"QuilletAdminFileMgr");
     ASSERT_NE(failure, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(failure), L"The journal file of \"busy\" could not be deleted.");
-    ui::Answer(failure, IDOK);
+    ASSERT_TRUE(ui::Answer(failure, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(failure));
     CloseHandle(busy);
 
@@ -384,23 +449,23 @@ TEST_F(FileManagerTest, CopyAllAsksEvenOnAnEmptyPaneAndReplacesJournalsOfTheSame
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
 
-    ui::Click(fm, kFlashCopyAll);
+    ASSERT_TRUE(ui::Click(fm, kFlashCopyAll)) << ui::LastError();
     HWND box = Box(L"Copy Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to copy all journal files from Flash Disk to Local Settings?");
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::ListCount(fm, kLocalList), 2);
 
     PutJournal(FlashDir(), "same", L".iof", "flash copy, to be replaced..");
-    ui::Click(fm, kFlashRefresh);
+    ASSERT_TRUE(ui::Click(fm, kFlashRefresh)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 1; }));
 
-    ui::Click(fm, kLocalCopyAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalCopyAll)) << ui::LastError();
     box = Box(L"Copy Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to copy all journal files from Local Settings to Flash Disk?");
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 2; }));
 
     EXPECT_EQ(ReadBytes(FlashDir() + JournalFile("same", L".iof")), "local copy, 28 bytes long...");
@@ -420,18 +485,18 @@ TEST_F(FileManagerTest, CopiesTheSelectedRowsInAscendingOrderAndListsTheDestinat
     const auto rows = Rows(fm, kLocalList);
     ASSERT_EQ(rows.size(), 4u);
 
-    ui::Click(fm, kCopyToLocal);  // nothing selected on the flash pane
+    ASSERT_TRUE(ui::Click(fm, kCopyToLocal)) << ui::LastError();  // nothing selected on the flash pane
     HWND box = Box(L"Information");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Select Journal Name you want to copy.");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {3, 0, 2}));
     Arrivals changes(FlashDir());
     ASSERT_TRUE(changes.Watching());
     const int queriesBefore = CountCalls("GetDriveLetter");
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 3; }));
     // One query when the copy starts, one for listing the flash pane once.
     EXPECT_EQ(CountCalls("GetDriveLetter") - queriesBefore, 2);
@@ -477,7 +542,7 @@ TEST_F(FileManagerTest, TheEditorShowsAnInputRecordJournalAsTextAndOkWritesItBac
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
     EXPECT_FALSE(ui::IsItemVisible(editor, kConvert));
 
-    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
     EXPECT_EQ(FileAttributes(local_ + JournalFile("logon", L".iof")), 7u);
@@ -499,9 +564,9 @@ TEST_F(FileManagerTest, ConvertThenCancelKeepsTheNewInputRecordJournalAndTheMess
     EXPECT_EQ(shown, L"INPUT_MOUSE WM_LBUTTONDOWN 10 20 5 0\r\nxy");
 
     const std::wstring iof = local_ + JournalFile("legacy", L".iof");
-    ui::Click(editor, kConvert);
+    ASSERT_TRUE(ui::Click(editor, kConvert)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return Exists(iof); }));
-    ui::Click(editor, IDCANCEL);
+    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
 
     EXPECT_EQ(ReadBytes(local_ + JournalFile("legacy", L".rif")), rif);
@@ -523,8 +588,8 @@ TEST_F(FileManagerTest, EditingOnTheFlashPaneWritesOnTheFlashDisk) {
     HWND editor = Editor();
     ASSERT_NE(editor, nullptr) << ui::LastError();
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ui::SetItemText(editor, kEditorText, L"edited");
-    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"edited")) << ui::LastError();
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
 
     EXPECT_EQ(ReadBytes(FlashDir() + JournalFile("shared", L".iof")), expected);
@@ -540,17 +605,17 @@ TEST_F(FileManagerTest, ALineTooLongIsRefusedWithItsNumberAndTheJournalIsKept) {
     ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
     HWND editor = Editor();
     ASSERT_NE(editor, nullptr) << ui::LastError();
-    ui::SetItemText(editor, kEditorText, L"short\r\n" + std::wstring(256, L'a') + L"\r\nlast");
-    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"short\r\n" + std::wstring(256, L'a') + L"\r\nlast")) << ui::LastError();
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     HWND box = Box(L"QuilletAdminFileMgr");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_NE(ui::MessageBoxText(box).find(L"Line 2 "), std::wstring::npos) << ui::MessageBoxText(box);
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
     EXPECT_TRUE(IsWindow(editor));  // the edit is still there to be shortened
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
-    ui::Click(editor, IDCANCEL);
+    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
     CloseFileManager(fm);
 }
@@ -586,7 +651,7 @@ TEST_F(FileManagerTest, AJournalTooLargeToEditIsRefusedAndTheManagerLivesOn) {
     HWND box = Box(L"QuilletAdminFileMgr", 60000);
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_NE(ui::MessageBoxText(box).find(L"too large to edit"), std::wstring::npos) << ui::MessageBoxText(box);
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::WaitWindow(manager_->Pid(), kEditorCaption, L"#32770", 0), nullptr);
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -613,8 +678,8 @@ TEST_F(FileManagerTest, WithRecMode0JournalsAreReadAndWrittenInTheClear) {
     HWND editor = Editor();
     ASSERT_NE(editor, nullptr) << ui::LastError();
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
-    ui::SetItemText(editor, kEditorText, L"xY2");
-    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"xY2")) << ui::LastError();
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("plain", L".iof")), plain("xY2"));
     CloseFileManager(fm);
@@ -631,15 +696,15 @@ TEST_F(FileManagerTest, AFlashDiskRemovedWhileOpenIsNoticedByCopyAndRefresh) {
 
     forcedDrive_->SetDword(0);
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     HWND box = Box(L"Warning");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Can't recognize Flash Disk");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_FALSE(Exists(FlashDir() + JournalFile("mail", L".iof")));
 
-    ui::Click(fm, kFlashRefresh);
+    ASSERT_TRUE(ui::Click(fm, kFlashRefresh)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 0; }));
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Can't recognize Flash Disk");
     CloseFileManager(fm);
@@ -673,7 +738,7 @@ TEST_F(FileManagerTest, OpensAt20_20TopmostAndTheCloseBoxSavesThePosition) {
     EXPECT_FALSE(IsWindowEnabled(manager_->Main()));  // modal over the manager
 
     SetWindowPos(fm, nullptr, 137, 91, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ui::SysCommand(fm, SC_CLOSE);
+    ASSERT_TRUE(ui::SysCommand(fm, SC_CLOSE)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(fm));
     DWORD x = 0, y = 0;
     ASSERT_TRUE(ReadDword(HKEY_CURRENT_USER, kPositionKey, L"PosX", &x));
@@ -734,13 +799,13 @@ TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
     HWND editor = Editor();
     ASSERT_NE(editor, nullptr) << ui::LastError();
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ui::Click(editor, IDOK);
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
     EXPECT_EQ(FilesIn(FlashDir(), L"*.iof"), std::vector<std::wstring>{JournalFile(name, L".iof")});
 
     // Copying replaces the flash disk's journal of that name.
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ReadBytes(FlashDir() + JournalFile(name, L".iof")) == localBytes; }));
 
     // A double-click removes the file with its row, in both panes.
@@ -765,7 +830,7 @@ TEST_F(FileManagerTest, JapaneseEditorHasJapaneseCaptions) {
     EXPECT_EQ(ui::ItemText(editor, IDCANCEL), L"キャンセル");
     EXPECT_EQ(ui::ItemText(editor, kConvert), L"変換");
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"abc");
-    ui::Click(editor, IDCANCEL);
+    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(editor));
     CloseFileManager(fm);
 }
@@ -786,11 +851,11 @@ TEST_F(FileManagerTest, JapaneseUserInterfaceShowsJapaneseTexts) {
     EXPECT_NEAR((list.bottom - list.top) / unit, 100, 4);
     EXPECT_EQ(ui::ItemText(fm, kLocalStatus), L"コピーするジャーナル名を選択してください");
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Flash Disk が認識できません");
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     HWND box = Box(L"警告");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Flash Disk が認識できません");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     CloseFileManager(fm);
 }
