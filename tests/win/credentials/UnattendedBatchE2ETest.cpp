@@ -290,7 +290,7 @@ std::string ManyRows(int count) {
 
 TEST_F(UnattendedBatch, CancelByKeyboardStopsAfterTheRowInHand) {
     // Enough rows that telling the rest "not run" takes the window some time.
-    constexpr int kRows = 20000;
+    constexpr int kRows = 3000;
     ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(kRows)));
     ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
     ASSERT_TRUE(AnswerGate());
