@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <memory>
+#include <optional>
 
 using namespace fmtest;
 namespace ui = uidriver;
@@ -217,6 +218,24 @@ protected:
     void CloseFileManager(HWND fm) {
         ASSERT_TRUE(ui::Click(fm, IDOK)) << ui::LastError();
         EXPECT_TRUE(ui::WaitGone(fm));
+    }
+
+    // The file manager, and the contents editor on the first row of `list`, opened by a right-click.
+    void OpenWithEditor(int list, HWND& fm, HWND& editor) {
+        fm = Open();
+        ASSERT_NE(fm, nullptr) << ui::LastError();
+        ASSERT_TRUE(RightClickRow(fm, list, 0));
+        editor = Editor();
+        ASSERT_NE(editor, nullptr) << ui::LastError();
+    }
+
+    // Puts `text` into the editor (when given), presses `button` and waits for the editor to close.
+    static void EndEditor(HWND editor, int button, const std::optional<std::wstring>& text = std::nullopt) {
+        if (text) {
+            ASSERT_TRUE(ui::SetItemText(editor, kEditorText, *text)) << ui::LastError();
+        }
+        ASSERT_TRUE(ui::Click(editor, button)) << ui::LastError();
+        ASSERT_TRUE(ui::WaitGone(editor));
     }
 
     HWND Box(const std::wstring& caption, DWORD ms = 10000) { return FindBox(manager_->Pid(), caption, ms); }
@@ -534,16 +553,12 @@ TEST_F(FileManagerTest, TheEditorShowsAnInputRecordJournalAsTextAndOkWritesItBac
     const std::string before = PutJournalText(local_, "logon", 0, "Ab1");
     ASSERT_EQ(before.size(), 5u * 28u);
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
     EXPECT_FALSE(ui::IsItemVisible(editor, kConvert));
 
-    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
     EXPECT_EQ(FileAttributes(local_ + JournalFile("logon", L".iof")), 7u);
     CloseFileManager(fm);
@@ -554,11 +569,8 @@ TEST_F(FileManagerTest, ConvertThenCancelKeepsTheNewInputRecordJournalAndTheMess
     const std::string rif = PutJournalText(local_, "legacy", 1, "INPUT_MOUSE WM_LBUTTONDOWN 10 20 5 0\r\nxy");
     ASSERT_FALSE(rif.empty());
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_TRUE(ui::IsItemVisible(editor, kConvert));
     const std::wstring shown = ui::ItemText(editor, kEditorText);
     EXPECT_EQ(shown, L"INPUT_MOUSE WM_LBUTTONDOWN 10 20 5 0\r\nxy");
@@ -566,8 +578,7 @@ TEST_F(FileManagerTest, ConvertThenCancelKeepsTheNewInputRecordJournalAndTheMess
     const std::wstring iof = local_ + JournalFile("legacy", L".iof");
     ASSERT_TRUE(ui::Click(editor, kConvert)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return Exists(iof); }));
-    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
 
     EXPECT_EQ(ReadBytes(local_ + JournalFile("legacy", L".rif")), rif);
     // The mouse line and the key-up records of "x" and "y".
@@ -582,15 +593,10 @@ TEST_F(FileManagerTest, EditingOnTheFlashPaneWritesOnTheFlashDisk) {
     const std::string expected = PutJournalText(L"C:\\pvfm\\", "expected", 0, "edited");
     DeleteFileW((L"C:\\pvfm\\" + JournalFile("expected", L".iof")).c_str());
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kFlashList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"edited")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK, L"edited"));
 
     EXPECT_EQ(ReadBytes(FlashDir() + JournalFile("shared", L".iof")), expected);
     EXPECT_EQ(ReadBytes(local_ + JournalFile("shared", L".iof")), local);
@@ -600,11 +606,8 @@ TEST_F(FileManagerTest, EditingOnTheFlashPaneWritesOnTheFlashDisk) {
 TEST_F(FileManagerTest, ALineTooLongIsRefusedWithItsNumberAndTheJournalIsKept) {
     const std::string before = PutJournalText(local_, "logon", 0, "Ab1");
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"short\r\n" + std::wstring(256, L'a') + L"\r\nlast")) << ui::LastError();
     ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     HWND box = Box(L"QuilletAdminFileMgr");
@@ -615,8 +618,7 @@ TEST_F(FileManagerTest, ALineTooLongIsRefusedWithItsNumberAndTheJournalIsKept) {
 
     EXPECT_TRUE(IsWindow(editor));  // the edit is still there to be shortened
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
-    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
     CloseFileManager(fm);
 }
 
@@ -672,15 +674,10 @@ TEST_F(FileManagerTest, WithRecMode0JournalsAreReadAndWrittenInTheClear) {
     };
     PutJournal(local_, "plain", L".iof", plain("Ab1"));
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
-    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"xY2")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK, L"xY2"));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("plain", L".iof")), plain("xY2"));
     CloseFileManager(fm);
 }
@@ -790,17 +787,12 @@ TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
     PutJournalText(FlashDir(), name, 0, "flash");
     const std::string localBytes = ReadBytes(local_ + JournalFile(name, L".iof"));
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_EQ(ui::ListCount(fm, kLocalList), 1);
-
     // The editor shows the journal itself, and OK writes it rather than a second one.
-    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kFlashList, fm, editor));
+    ASSERT_EQ(ui::ListCount(fm, kLocalList), 1);
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK));
     EXPECT_EQ(FilesIn(FlashDir(), L"*.iof"), std::vector<std::wstring>{JournalFile(name, L".iof")});
 
     // Copying replaces the flash disk's journal of that name.
@@ -821,17 +813,13 @@ TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
 TEST_F(FileManagerTest, JapaneseEditorHasJapaneseCaptions) {
     machineMode_->SetDword(1);
     PutJournalText(local_, "legacy", 1, "abc");
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, IDOK), L"OK");
     EXPECT_EQ(ui::ItemText(editor, IDCANCEL), L"キャンセル");
     EXPECT_EQ(ui::ItemText(editor, kConvert), L"変換");
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"abc");
-    ASSERT_TRUE(ui::Click(editor, IDCANCEL)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
     CloseFileManager(fm);
 }
 
