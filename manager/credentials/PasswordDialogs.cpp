@@ -171,9 +171,9 @@ void CDeleteDialog::Retry(UINT status) {
     FocusControl(IDC_CRED_USER);
 }
 
-void CDeleteDialog::Done(UINT status, UINT outcome) {
+void CDeleteDialog::Done(UINT status) {
     Status(status);
-    outcome_ = outcome;
+    outcome_ = status;
     EnableItem(IDOK, true);
     UpdateDefaultButton();
     FocusControl(IDOK);
@@ -211,7 +211,7 @@ void CDelPasswordDlg::OnDelete() {
     ClearItem(IDC_CRED_USER);
     ReportPasswordResult(Handle(), result);
     if (result != 0) return Retry(IDS_CANT_DELETE_PASSWORD);
-    Done(IDS_PASSWORD_DELETED, IDS_PASSWORD_DELETED);
+    Done(IDS_PASSWORD_DELETED);
 }
 
 // ---------------------------------------------------------------- Delete Certificate & Private Key
@@ -219,7 +219,6 @@ void CDelPasswordDlg::OnDelete() {
 CDelProfileDlg::CDelProfileDlg(HWND parent) : CDeleteDialog(IDD_DEL_PROFILE, parent) {
     OnClicked(IDC_CRED_DELETE, [this] { OnDelete(); });
 }
-
 
 void CDelProfileDlg::OnDelete() {
     Status(IDS_DELETING_PROFILE);
@@ -242,7 +241,7 @@ void CDelProfileDlg::OnDelete() {
     if (key == kNoProfile) Message(IDS_NO_PRIVATE_KEY, MB_ICONEXCLAMATION | MB_OK);
     if (certificate != 0 && key != 0) return Retry(IDS_CANT_DELETE_BOTH);
     // One of the two is gone: leaving now must not read as if nothing had been done.
-    if (certificate != 0) return Done(IDS_CANT_DELETE_CERTIFICATE, IDS_CANT_DELETE_CERTIFICATE);
-    if (key != 0) return Done(IDS_CANT_DELETE_PRIVATE_KEY, IDS_CANT_DELETE_PRIVATE_KEY);
-    Done(IDS_PROFILE_DELETED, IDS_PROFILE_DELETED);
+    if (certificate != 0) return Done(IDS_CANT_DELETE_CERTIFICATE);
+    if (key != 0) return Done(IDS_CANT_DELETE_PRIVATE_KEY);
+    Done(IDS_PROFILE_DELETED);
 }

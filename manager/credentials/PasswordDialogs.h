@@ -30,9 +30,9 @@ protected:
     BOOL OnInitDialog() override;
     // A failed deletion: `status`, and the name field for another try.
     void Retry(UINT status);
-    // Something was deleted: `status`, End enabled and focused, and `outcome`
-    // for the main window however the dialog is left.
-    void Done(UINT status, UINT outcome);
+    // Something was deleted: `status`, End enabled and focused; the main
+    // window shows `status` however the dialog is left.
+    void Done(UINT status);
 
 private:
     void OnOK() override;
