@@ -16,6 +16,17 @@ HICON LoadSmallIcon(int id) {
                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
 }
 
+// Enter in a list means the list's row, not "End": the list asks for the key
+// itself, so the dialog manager does not press the default button with it.
+LRESULT CALLBACK KeepReturnInList(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(list, KeepReturnInList, 0);
+    LRESULT code = DefSubclassProc(list, message, wparam, lparam);
+    const MSG* key = reinterpret_cast<const MSG*>(lparam);
+    if (message == WM_GETDLGCODE && key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
 std::string FormatText(UINT id, const std::string& argument) {
     const std::string format = fw::LoadStr(id);
     char text[1024];
@@ -50,6 +61,7 @@ CQuilletAdminFileMgrDlg::CQuilletAdminFileMgrDlg(HWND owner)
 BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
     local_.list = ListView(Item(IDC_LOCAL_LIST));
     flash_.list = ListView(Item(IDC_FLASH_LIST));
+    for (const Pane* pane : {&local_, &flash_}) SetWindowSubclass(pane->list.Handle(), KeepReturnInList, 0, 0);
 
     g_hookHandler = new CHookHandler();
     g_fileHandler = new CFileHandler(JournalFiles(), *g_hookHandler);
@@ -78,12 +90,6 @@ BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
     ListPane(local_);
     ListPane(flash_);
     return TRUE;
-}
-
-void CQuilletAdminFileMgrDlg::OnOK() {
-    // Enter in a list means the list's row, not "End": the dialog stays.
-    if (PaneWithFocus()) return;
-    End(IDOK);
 }
 
 INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
@@ -252,8 +258,6 @@ CQuilletAdminFileMgrDlg::Pane* CQuilletAdminFileMgrDlg::PaneOf(HWND window) {
     if (window && window == flash_.list.Handle()) return &flash_;
     return nullptr;
 }
-
-CQuilletAdminFileMgrDlg::Pane* CQuilletAdminFileMgrDlg::PaneWithFocus() { return PaneOf(GetFocus()); }
 
 LRESULT CQuilletAdminFileMgrDlg::OnListKey(Pane& pane, NMHDR* header) {
     const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;

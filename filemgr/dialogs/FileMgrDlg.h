@@ -13,7 +13,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
     INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
 private:
@@ -52,7 +51,6 @@ private:
     LRESULT OnListKey(Pane& pane, NMHDR* header);
     void OpenEditorOnSelected(Pane& pane);
     Pane* PaneOf(HWND window);
-    Pane* PaneWithFocus();
 
     bool NoFlashDisk();
     int Ask(UINT text, UINT caption, UINT type);
