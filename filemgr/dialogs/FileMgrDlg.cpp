@@ -16,6 +16,17 @@ HICON LoadSmallIcon(int id) {
                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
 }
 
+// Enter in a list means the list's row, not "End": the list asks for the key
+// itself, so the dialog manager does not press the default button with it.
+LRESULT CALLBACK KeepReturnInList(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(list, KeepReturnInList, 0);
+    LRESULT code = DefSubclassProc(list, message, wparam, lparam);
+    const MSG* key = reinterpret_cast<const MSG*>(lparam);
+    if (message == WM_GETDLGCODE && key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
 std::string FormatText(UINT id, const std::string& argument) {
     const std::string format = fw::LoadStr(id);
     char text[1024];
@@ -43,11 +54,14 @@ CQuilletAdminFileMgrDlg::CQuilletAdminFileMgrDlg(HWND owner)
     OnClicked(IDC_COPY_TO_LOCAL, [this] { CopySelected(flash_); });
     OnNotify(IDC_LOCAL_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(local_, header); });
     OnNotify(IDC_FLASH_LIST, NM_RCLICK, [this](NMHDR* header) { return OnRightClick(flash_, header); });
+    OnNotify(IDC_LOCAL_LIST, LVN_KEYDOWN, [this](NMHDR* header) { return OnListKey(local_, header); });
+    OnNotify(IDC_FLASH_LIST, LVN_KEYDOWN, [this](NMHDR* header) { return OnListKey(flash_, header); });
 }
 
 BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
     local_.list = ListView(Item(IDC_LOCAL_LIST));
     flash_.list = ListView(Item(IDC_FLASH_LIST));
+    for (const Pane* pane : {&local_, &flash_}) SetWindowSubclass(pane->list.Handle(), KeepReturnInList, 0, 0);
 
     g_hookHandler = new CHookHandler();
     g_fileHandler = new CFileHandler(JournalFiles(), *g_hookHandler);
@@ -78,7 +92,15 @@ BOOL CQuilletAdminFileMgrDlg::OnInitDialog() {
     return TRUE;
 }
 
-INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM, LPARAM, bool& handled) {
+INT_PTR CQuilletAdminFileMgrDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
+    if (message == WM_CONTEXTMENU && lparam == -1) {
+        // Shift+F10 or the context-menu key: the keyboard's right-click.
+        if (Pane* pane = PaneOf(reinterpret_cast<HWND>(wparam))) {
+            OpenEditorOnSelected(*pane);
+            handled = true;
+            return TRUE;
+        }
+    }
     if (message == WM_DESTROY) {
         // The close box ends the dialog as "End" does, and both pass here.
         SavePlacement();
@@ -158,7 +180,7 @@ bool CQuilletAdminFileMgrDlg::DeleteRow(Pane& pane, int row) {
 void CQuilletAdminFileMgrDlg::DeleteAll(Pane& pane) {
     fw::WaitCursor wait;
     const int count = pane.list.Count();
-    if (Ask(pane.deleteAllQuestion, IDS_DELETE_CONFIRMATION, MB_YESNO) == IDYES) {
+    if (Ask(pane.deleteAllQuestion, IDS_DELETE_CONFIRMATION, MB_YESNO | MB_DEFBUTTON2) == IDYES) {
         for (int i = 0; i < count; ++i)
             if (!DeleteRow(pane, 0)) break;
     }
@@ -193,7 +215,7 @@ void CQuilletAdminFileMgrDlg::CopyAll(Pane& from) {
     fw::WaitCursor wait;
     const int count = from.list.Count();
     if (NoFlashDisk()) return;
-    if (Ask(from.copyAllQuestion, IDS_COPY_CONFIRMATION, MB_YESNO) == IDYES) {
+    if (Ask(from.copyAllQuestion, IDS_COPY_CONFIRMATION, MB_YESNO | MB_DEFBUTTON2) == IDYES) {
         for (int row = 0; row < count; ++row) CopyRow(from, row);
     }
     ListPane(Other(from));
@@ -229,6 +251,31 @@ LRESULT CQuilletAdminFileMgrDlg::OnRightClick(Pane& pane, NMHDR* header) {
     const int row = ClickedRow(pane, header);
     if (row >= 0) OpenEditor(pane, row);
     return 0;
+}
+
+CQuilletAdminFileMgrDlg::Pane* CQuilletAdminFileMgrDlg::PaneOf(HWND window) {
+    if (window && window == local_.list.Handle()) return &local_;
+    if (window && window == flash_.list.Handle()) return &flash_;
+    return nullptr;
+}
+
+LRESULT CQuilletAdminFileMgrDlg::OnListKey(Pane& pane, NMHDR* header) {
+    const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
+    if (key == VK_DELETE) {
+        // The keyboard's double-click: the selected journal goes, without a question.
+        const int row = pane.list.NextSelected(-1);
+        if (row >= 0) {
+            fw::WaitCursor wait;
+            DeleteRow(pane, row);
+            pane.list.SwitchToReport();
+        }
+    }
+    return 0;
+}
+
+void CQuilletAdminFileMgrDlg::OpenEditorOnSelected(Pane& pane) {
+    const int row = pane.list.NextSelected(-1);
+    if (row >= 0) OpenEditor(pane, row);
 }
 
 void CQuilletAdminFileMgrDlg::OpenEditor(Pane& pane, int row) {

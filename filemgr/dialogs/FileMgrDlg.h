@@ -46,6 +46,11 @@ private:
     LRESULT OnDoubleClick(Pane& pane, NMHDR* header);
     LRESULT OnRightClick(Pane& pane, NMHDR* header);
     static int ClickedRow(const Pane& pane, NMHDR* header);
+    // The keyboard's ways to the same actions: Delete deletes, Shift+F10 and
+    // the context-menu key open the editor, on the selected row.
+    LRESULT OnListKey(Pane& pane, NMHDR* header);
+    void OpenEditorOnSelected(Pane& pane);
+    Pane* PaneOf(HWND window);
 
     bool NoFlashDisk();
     int Ask(UINT text, UINT caption, UINT type);

@@ -29,12 +29,17 @@ protected:
     UINT AuthenticateWithDevice(const std::wstring& name);
     // The library's result behind the last failure of AuthenticateWithDevice.
     int LastDeviceResult() const { return lastDeviceResult_; }
+    // Before OK acts: true when the typed name breaks the name rule, which
+    // the status line then says; nothing is called for a name not typed whole.
+    bool RefuseName();
 
     HWND owner_ = nullptr;
 
 private:
     void OnSelectDevice();
     void OnNameChanged();
+    int NameRule() const;
+    static const RuleTexts& NameTexts();
 
     int device_ = 0;
     int lastDeviceResult_ = 0;

@@ -51,10 +51,18 @@ void CAdminNameDlg::OnSelectDevice() {
     Status(results::SelectDeviceStatusId(result, !TypedName().empty()));
 }
 
-void CAdminNameDlg::OnNameChanged() {
+int CAdminNameDlg::NameRule() const {
     // The field as typed, blanks and all: blanks only still read as a name here
     // and become empty when OK takes the name.
     const std::wstring text = ItemText(IDC_USER_NAME);
-    ShowRule(IDC_STATUS_LINE, IDC_USER_NAME, credentials::CheckUserName(credentials::View(text), credentials::SystemText()),
-             {IDS_CLICK_OK, IDS_ENTER_USER_NAME, IDS_TOO_LONG, IDS_ILLEGAL_CHARACTER});
+    return credentials::CheckUserName(credentials::View(text), credentials::SystemText());
 }
+
+const CRuleFieldDialog::RuleTexts& CAdminNameDlg::NameTexts() {
+    static const RuleTexts texts{IDS_CLICK_OK, IDS_ENTER_USER_NAME, IDS_TOO_LONG, IDS_ILLEGAL_CHARACTER};
+    return texts;
+}
+
+void CAdminNameDlg::OnNameChanged() { ShowRule(IDC_STATUS_LINE, NameRule(), NameTexts()); }
+
+bool CAdminNameDlg::RefuseName() { return Refuse(IDC_STATUS_LINE, IDC_USER_NAME, NameRule(), NameTexts()); }

@@ -46,6 +46,7 @@ void CAuthDlg::CenterOnPrimaryScreen() {
 
 void CAuthDlg::OnOK() {
     Status(IDS_AUTHENTICATING);
+    if (RefuseName()) return;
     const std::wstring name = TypedName();
     if (name.empty()) return Status(IDS_ENTER_USER_NAME);
     if (!CAdminUserAccess().List().IsRegistered(credentials::View(name))) return Status(IDS_NOT_ADMIN);

@@ -20,6 +20,7 @@ BOOL CRegistDlg::OnInitDialog() {
 
 void CRegistDlg::OnOK() {
     Status(IDS_AUTHENTICATING);
+    if (RefuseName()) return;
     const std::wstring name = TypedName();
     if (name.empty()) return Status(IDS_ENTER_USER_NAME);
     if (IsWellknown(name)) {

@@ -64,8 +64,11 @@ void CUnregistDlg::OnDelete() {
         SetDeleteMode(kDeleteAll);
         return;
     }
+    // OK stays off while the question is open; No gives back a removal made
+    // before it. No is the default, so a stray Enter empties nothing.
+    const bool removedBefore = IsItemEnabled(IDOK);
     EnableItem(IDOK, false);
-    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO) != IDYES) return;
+    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO | MB_DEFBUTTON2) != IDYES) return EnableItem(IDOK, removedBefore);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     SetStatus(IDC_STATUS_LINE, IDS_ALL_DELETED);
     EnableItem(IDOK, true);

@@ -15,8 +15,10 @@ UINT RunSetPassword(CommandContext& ctx) {
 }
 
 UINT RunDeleteProfile(CommandContext& ctx) {
-    return CDelProfileDlg(ctx.owner).DoModal() == IDOK ? IDS_PROFILE_DELETED
-                                                                           : IDS_DELETE_PROFILE_CANCELED;
+    CDelProfileDlg dialog(ctx.owner);
+    // A certificate deleted without its key is told as such, not as both deleted.
+    if (dialog.DoModal() == IDOK && dialog.Outcome()) return dialog.Outcome();
+    return IDS_DELETE_PROFILE_CANCELED;
 }
 
 UINT RunBatchSetPassword(CommandContext& ctx) { return StartBatchRun(ctx.owner); }

@@ -1,5 +1,6 @@
 #include "CredentialDialog.h"
 
+#include "PWValidateFunc.h"
 #include "Rules.h"
 #include "SystemText.h"
 
@@ -16,3 +17,17 @@ std::wstring CCredentialDialog::SecretItem(int id) const {
     text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
     return text;
 }
+
+int CCredentialDialog::UserNameRule(int id) const { return CPWValidateFunc::CheckUserName(TrimmedItem(id)); }
+
+int CCredentialDialog::PasswordRule(int id) const {
+    std::wstring password = SecretItem(id);
+    credentials::WipeOnExit wipe(password);
+    return CPWValidateFunc::CheckPassword(password);
+}
+
+void CCredentialDialog::FocusControl(int id) {
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(id)), TRUE);
+}
+
+void CCredentialDialog::SetDefaultButton(int id) { SendMessageW(Handle(), DM_SETDEFID, static_cast<WPARAM>(id), 0); }

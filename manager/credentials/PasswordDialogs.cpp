@@ -46,20 +46,13 @@ int PreCheckStoredPassword(HWND owner, const std::wstring& user, int local) {
 
 CSetPasswordDlg::CSetPasswordDlg(HWND parent) : CCredentialDialog(IDD_SET_PASSWORD, parent) {
     OnFieldChange(IDC_CRED_USER, [this] {
-        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_ENTER_PASSWORD,
-                 IDS_ENTER_USER_NAME);
+        ShowRule(UserNameRule(IDC_CRED_USER), IDS_ENTER_PASSWORD, IDS_ENTER_USER_NAME);
     });
     OnFieldChange(IDC_CRED_PASSWORD, [this] {
-        std::wstring password = SecretItem(IDC_CRED_PASSWORD);
-        credentials::WipeOnExit wipe(password);
-        ShowRule(IDC_CRED_PASSWORD, CPWValidateFunc::CheckPassword(password), IDS_REENTER_PASSWORD,
-                 IDS_ENTER_PASSWORD);
+        ShowRule(PasswordRule(IDC_CRED_PASSWORD), IDS_REENTER_PASSWORD, IDS_ENTER_PASSWORD);
     });
     OnFieldChange(IDC_CRED_PASSWORD2, [this] {
-        std::wstring password = SecretItem(IDC_CRED_PASSWORD2);
-        credentials::WipeOnExit wipe(password);
-        ShowRule(IDC_CRED_PASSWORD2, CPWValidateFunc::CheckPassword(password), IDS_CLICK_SET,
-                 IDS_REENTER_PASSWORD);
+        ShowRule(PasswordRule(IDC_CRED_PASSWORD2), IDS_CLICK_SET, IDS_REENTER_PASSWORD);
     });
     OnClicked(IDC_CRED_SET, [this] { OnSet(); });
 }
@@ -96,6 +89,9 @@ void CSetPasswordDlg::OnSet() {
     std::wstring again = SecretItem(IDC_CRED_PASSWORD2);
     credentials::WipeOnExit wipePassword(password), wipeAgain(again);
 
+    if (Refuse(IDC_CRED_USER, UserNameRule(IDC_CRED_USER)) || Refuse(IDC_CRED_PASSWORD, PasswordRule(IDC_CRED_PASSWORD)) ||
+        Refuse(IDC_CRED_PASSWORD2, PasswordRule(IDC_CRED_PASSWORD2)))
+        return;
     if (user.empty()) {
         Status(IDS_ENTER_USER_NAME);
         FocusItem(IDC_CRED_USER);
@@ -161,30 +157,68 @@ void CSetPasswordDlg::OnSet() {
     FocusItem(IDOK);
 }
 
+// ---------------------------------------------------------------- Both delete dialogs
+
+CDeleteDialog::CDeleteDialog(UINT templateId, HWND parent) : CCredentialDialog(templateId, parent) {
+    OnFieldChange(IDC_CRED_USER, [this] {
+        ShowRule(UserNameRule(IDC_CRED_USER), IDS_CLICK_DELETE, IDS_ENTER_USER_NAME);
+        UpdateDefaultButton();
+    });
+}
+
+BOOL CDeleteDialog::OnInitDialog() {
+    Status(IDS_ENTER_USER_NAME);
+    EnableItem(IDOK, false);
+    UpdateDefaultButton();
+    FocusControl(IDC_CRED_USER);
+    return FALSE;
+}
+
+void CDeleteDialog::UpdateDefaultButton() {
+    // Enter deletes the name being typed; with no name in hand after a
+    // deletion it ends the dialog.
+    const bool done = IsItemEnabled(IDOK) && TrimmedItem(IDC_CRED_USER).empty();
+    SetDefaultButton(done ? IDOK : IDC_CRED_DELETE);
+}
+
+void CDeleteDialog::OnOK() {
+    if (IsItemEnabled(IDOK)) End(IDOK);
+}
+
+void CDeleteDialog::OnCancel() {
+    // Something was deleted: Cancel cannot take it back, so it says what was done.
+    End(outcome_ ? IDOK : IDCANCEL);
+}
+
+void CDeleteDialog::Retry(UINT status) {
+    Status(status);
+    UpdateDefaultButton();
+    FocusControl(IDC_CRED_USER);
+}
+
+void CDeleteDialog::Done(UINT status) {
+    Status(status);
+    outcome_ = status;
+    EnableItem(IDOK, true);
+    UpdateDefaultButton();
+    FocusControl(IDOK);
+}
+
 // ---------------------------------------------------------------- Delete Password
 
-CDelPasswordDlg::CDelPasswordDlg(HWND parent) : CCredentialDialog(IDD_DEL_PASSWORD, parent) {
-    OnFieldChange(IDC_CRED_USER, [this] {
-        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_CLICK_DELETE,
-                 IDS_ENTER_USER_NAME);
-    });
+CDelPasswordDlg::CDelPasswordDlg(HWND parent) : CDeleteDialog(IDD_DEL_PASSWORD, parent) {
     OnClicked(IDC_CRED_DELETE, [this] { OnDelete(); });
 }
 
 BOOL CDelPasswordDlg::OnInitDialog() {
-    Status(IDS_ENTER_USER_NAME);
-    FocusItem(IDC_CRED_USER);
-    EnableItem(IDOK, false);
+    CDeleteDialog::OnInitDialog();
     FillDomainChoices(Handle());
     return FALSE;
 }
 
-void CDelPasswordDlg::OnOK() {
-    if (IsItemEnabled(IDOK)) End(IDOK);
-}
-
 void CDelPasswordDlg::OnDelete() {
     Status(IDS_DELETING_PASSWORD);
+    if (Refuse(IDC_CRED_USER, UserNameRule(IDC_CRED_USER))) return;
     const std::wstring user = TrimmedItem(IDC_CRED_USER);
     if (user.empty()) {
         Status(IDS_ENTER_USER_NAME);
@@ -202,40 +236,19 @@ void CDelPasswordDlg::OnDelete() {
     ClearItem(IDC_CRED_USER);
     audit::Record(audit::PasswordDeleted(audit::Who(), Target(user, domain, local), Outcome(result, IDS_PASSWORD_DELETED)));
     ReportPasswordResult(Handle(), result);
-    FocusItem(IDC_CRED_DELETE);
-    if (result != 0) {
-        Status(IDS_CANT_DELETE_PASSWORD);
-        FocusItem(IDC_CRED_USER);
-        return;
-    }
-    Status(IDS_PASSWORD_DELETED);
-    EnableItem(IDOK, true);
-    FocusItem(IDOK);
+    if (result != 0) return Retry(IDS_CANT_DELETE_PASSWORD);
+    Done(IDS_PASSWORD_DELETED);
 }
 
 // ---------------------------------------------------------------- Delete Certificate & Private Key
 
-CDelProfileDlg::CDelProfileDlg(HWND parent) : CCredentialDialog(IDD_DEL_PROFILE, parent) {
-    OnFieldChange(IDC_CRED_USER, [this] {
-        ShowRule(IDC_CRED_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_CRED_USER)), IDS_CLICK_DELETE,
-                 IDS_ENTER_USER_NAME);
-    });
+CDelProfileDlg::CDelProfileDlg(HWND parent) : CDeleteDialog(IDD_DEL_PROFILE, parent) {
     OnClicked(IDC_CRED_DELETE, [this] { OnDelete(); });
-}
-
-BOOL CDelProfileDlg::OnInitDialog() {
-    Status(IDS_ENTER_USER_NAME);
-    FocusItem(IDC_CRED_USER);
-    EnableItem(IDOK, false);
-    return FALSE;
-}
-
-void CDelProfileDlg::OnOK() {
-    if (IsItemEnabled(IDOK)) End(IDOK);
 }
 
 void CDelProfileDlg::OnDelete() {
     Status(IDS_DELETING_PROFILE);
+    if (Refuse(IDC_CRED_USER, UserNameRule(IDC_CRED_USER))) return;
     const std::wstring user = TrimmedItem(IDC_CRED_USER);
     if (user.empty()) {
         Status(IDS_ENTER_USER_NAME);
@@ -256,15 +269,9 @@ void CDelProfileDlg::OnDelete() {
                                            ProfileOutcome(key, IDS_NO_PRIVATE_KEY, IDS_CANT_DELETE_PRIVATE_KEY)));
     if (certificate == kNoProfile) Message(IDS_NO_CERTIFICATE, MB_ICONEXCLAMATION | MB_OK);
     if (key == kNoProfile) Message(IDS_NO_PRIVATE_KEY, MB_ICONEXCLAMATION | MB_OK);
-    FocusItem(IDC_CRED_DELETE);
-    if (certificate != 0 || key != 0) {
-        Status(certificate != 0 && key != 0 ? IDS_CANT_DELETE_BOTH
-               : certificate != 0           ? IDS_CANT_DELETE_CERTIFICATE
-                                            : IDS_CANT_DELETE_PRIVATE_KEY);
-        FocusItem(IDC_CRED_USER);
-        return;
-    }
-    Status(IDS_PROFILE_DELETED);
-    EnableItem(IDOK, true);
-    FocusItem(IDOK);
+    if (certificate != 0 && key != 0) return Retry(IDS_CANT_DELETE_BOTH);
+    // One of the two is gone: leaving now must not read as if nothing had been done.
+    if (certificate != 0) return Done(IDS_CANT_DELETE_CERTIFICATE);
+    if (key != 0) return Done(IDS_CANT_DELETE_PRIVATE_KEY);
+    Done(IDS_PROFILE_DELETED);
 }

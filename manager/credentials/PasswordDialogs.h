@@ -18,23 +18,44 @@ private:
     int StorePassword(const std::wstring& user, int local, const std::wstring& password);
 };
 
-class CDelPasswordDlg : public CCredentialDialog {
+// What the two delete dialogs share: Enter deletes the typed name, and once
+// something was deleted End (or Cancel) reports it.
+class CDeleteDialog : public CCredentialDialog {
+public:
+    // The main window's text for what this opening deleted; 0 when nothing.
+    UINT Outcome() const { return outcome_; }
+
+protected:
+    CDeleteDialog(UINT templateId, HWND parent);
+    BOOL OnInitDialog() override;
+    // A failed deletion: `status`, and the name field for another try.
+    void Retry(UINT status);
+    // Something was deleted: `status`, End enabled and focused; the main
+    // window shows `status` however the dialog is left.
+    void Done(UINT status);
+
+private:
+    void OnOK() override;
+    void OnCancel() override;
+    void UpdateDefaultButton();
+
+    UINT outcome_ = 0;
+};
+
+class CDelPasswordDlg : public CDeleteDialog {
 public:
     explicit CDelPasswordDlg(HWND parent);
 
 private:
     BOOL OnInitDialog() override;
-    void OnOK() override;
     void OnDelete();
 };
 
-class CDelProfileDlg : public CCredentialDialog {
+class CDelProfileDlg : public CDeleteDialog {
 public:
     explicit CDelProfileDlg(HWND parent);
 
 private:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
     void OnDelete();
 };
 

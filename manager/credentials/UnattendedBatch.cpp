@@ -210,6 +210,22 @@ private:
         if (cancel_) return;
         cancel_ = true;
         EnableItem(IDCANCEL, false);
+        ShowCancelNotice();
+    }
+
+    // The notice takes the place of the time left, label and all: beside
+    // "Time left:" it would read as a time.
+    void ShowCancelNotice() {
+        HWND value = Item(IDC_PROGRESS_TIME_LEFT);
+        HWND label = GetWindow(value, GW_HWNDPREV);  // "Time left:", just before it in the template
+        RECT from{}, to{};
+        GetWindowRect(label, &from);
+        GetWindowRect(value, &to);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&from), 2);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&to), 2);
+        ShowWindow(label, SW_HIDE);
+        SetWindowPos(value, nullptr, from.left, to.top, to.right - from.left, to.bottom - to.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SetItemText(IDC_PROGRESS_TIME_LEFT, fw::LoadStr(IDS_PROGRESS_CANCELING));
     }
     void OnOK() override {}  // Enter is not a way to end the run
@@ -251,7 +267,9 @@ private:
 
     void Show() {
         const auto& counts = run_.Counts();
-        const std::int32_t done = counts.Done();
+        // Rows not run after a cancel are counted, but the bar and the row
+        // count stop where the run stopped.
+        const std::int32_t done = counts.Done() - counts.notRun;
         SetItemText(IDC_PROGRESS_ROW, Format(IDS_PROGRESS_ROW, static_cast<int>(done), static_cast<int>(run_.Lines())));
         SetItemText(IDC_PROGRESS_STORED, std::to_wstring(check_ ? counts.valid : counts.stored));
         SetItemText(IDC_PROGRESS_FAILED, std::to_wstring(counts.failed));

@@ -27,10 +27,7 @@ std::wstring ListWithName(const std::wstring& stored, const std::wstring& name) 
 // ---------------------------------------------------------------- Register
 
 CRegWellKnownUser::CRegWellKnownUser(HWND parent) : CCredentialDialog(IDD_REG_WELLKNOWN, parent) {
-    OnFieldChange(IDC_WK_USER, [this] {
-        ShowRule(IDC_WK_USER, CPWValidateFunc::CheckUserName(TrimmedItem(IDC_WK_USER)), IDS_CLICK_OK,
-                 IDS_ENTER_USER_NAME);
-    });
+    OnFieldChange(IDC_WK_USER, [this] { ShowRule(UserNameRule(IDC_WK_USER), IDS_CLICK_OK, IDS_ENTER_USER_NAME); });
 }
 
 BOOL CRegWellKnownUser::OnInitDialog() {
@@ -41,13 +38,14 @@ BOOL CRegWellKnownUser::OnInitDialog() {
 }
 
 void CRegWellKnownUser::OnOK() {
+    if (Refuse(IDC_WK_USER, UserNameRule(IDC_WK_USER))) return;
     const std::wstring name = TrimmedItem(IDC_WK_USER);
     if (name.empty()) {
         Status(IDS_ENTER_USER_NAME);
         return;
     }
     if (name.size() > kRegisterNameChars) {
-        ShowRule(IDC_WK_USER, credentials::kRuleTooLong, IDS_CLICK_OK, IDS_ENTER_USER_NAME);
+        Refuse(IDC_WK_USER, credentials::kRuleTooLong);
         return;
     }
     if (COVGinaIF().IsWellknownUser(name.c_str()) != 0) {
@@ -129,8 +127,11 @@ void CUnregWellKnownUser::OnDeleteButton() {
         SetDeleteAllMode(true);
         return;
     }
+    // OK stays off while the question is open; No gives back a removal made
+    // before it. No is the default, so a stray Enter empties nothing.
+    const bool removedBefore = IsItemEnabled(IDOK);
     EnableItem(IDOK, false);
-    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO) != IDYES) return;
+    if (Message(IDS_CONFIRM_DELETE_ALL, MB_YESNO | MB_DEFBUTTON2) != IDYES) return EnableItem(IDOK, removedBefore);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     Status(IDS_ALL_DELETED_FROM_LIST);
     EnableItem(IDOK, true);

@@ -154,7 +154,7 @@ protected:
 
     void TearDown() override {
         if (process_.handle) {
-            if (!ui::WaitExit(process_, 0)) ui::Kill(process_);
+            if (!ui::WaitExit(process_, 0)) (void)ui::Kill(process_);
             ui::Close(process_);
         }
     }
@@ -205,6 +205,28 @@ protected:
         ASSERT_TRUE(ui::Click(gate, IDOK));
         WaitText(gate, kStatus, status);
         EXPECT_TRUE(IsWindow(gate));
+    }
+    // `admins` registered, the manager past its gate as the first of them, and
+    // the dialog of Register Admin or Unregister Admin (`command`) open.
+    void StartWithDialog(const std::vector<std::wstring>& admins, int command, HWND& main, HWND& dialog) {
+        ASSERT_TRUE(SetAdministrators(admins));
+        Start();
+        main = PassGate(admins.front());
+        ASSERT_TRUE(ui::Click(main, command));
+        dialog = Window(command == kRegisterAdmin ? kRegistCaption : kUnregistCaption);
+    }
+    // Unregister Admin: selects name `index` of the shown list and deletes it with the Delete button.
+    void RemoveShown(HWND dialog, int index) {
+        ComboSelect(dialog, kList, index);
+        WaitText(dialog, kStatus, L"Click Delete button");
+        ASSERT_TRUE(ui::Click(dialog, kDelete));
+        WaitText(dialog, kStatus, L"Admin on the shown list is deleted");
+    }
+    // OK ends `dialog`, and the main window says `status`.
+    void OkEnds(HWND dialog, HWND main, const std::wstring& status) {
+        ASSERT_TRUE(ui::Click(dialog, IDOK));
+        ASSERT_TRUE(ui::WaitGone(dialog, kTimeout));
+        WaitText(main, kMainStatus, status);
     }
     HWND PassGate(const std::wstring& name) {
         EXPECT_TRUE(PassAdminGate(process_.id, name)) << Diagnose();
@@ -439,10 +461,7 @@ TEST_F(AdminE2E, ListThatCannotBeWrittenSaysSo) {
     ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
     ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
     HWND dlg = Window(kUnregistCaption);
-    ComboSelect(dlg, kList, 1);
-    WaitText(dlg, kStatus, L"Click Delete button");
-    ASSERT_TRUE(ui::Click(dlg, kDelete));
-    WaitText(dlg, kStatus, L"Admin on the shown list is deleted");
+    ASSERT_NO_FATAL_FAILURE(RemoveShown(dlg, 1));
     ASSERT_TRUE(ReadOnlyList(true));
     ASSERT_TRUE(ui::Click(dlg, IDOK));
     WaitText(dlg, kStatus, L"Can't delete admin");
@@ -521,10 +540,10 @@ TEST_F(AdminE2E, NameIsCheckedAsItIsTyped) {
     HWND gate = Window(kAuthCaption);
     Type(gate, L"Al,ice");
     WaitText(gate, kStatus, L"Illegal character set.  Try again.");
-    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    EXPECT_EQ(ui::ItemText(gate, kName), L"Al,ice");  // kept as typed, never cut to another name
     Type(gate, std::wstring(65, L'a'));
     WaitText(gate, kStatus, L"Data is too long.  Try again.");
-    EXPECT_EQ(ui::ItemText(gate, kName), L"");
+    EXPECT_EQ(ui::ItemText(gate, kName), std::wstring(65, L'a'));
     Type(gate, L"Alice");
     WaitText(gate, kStatus, L"Click OK button to start authentication");
 
@@ -546,11 +565,8 @@ TEST_F(AdminE2E, AuthenticationTestCommandRunsTheGateAgain) {
 // ------------------------------------------------------------ registration
 
 TEST_F(AdminE2E, RegisteringANameAlreadyListedStoresNothing) {
-    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
-    Start();
-    HWND main = PassGate(L"Alice");
-    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
-    HWND regist = Window(kRegistCaption);
+    HWND main = nullptr, regist = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithDialog({L"Alice", L"Bob"}, kRegisterAdmin, main, regist));
     Type(regist, L"Bob");
     ASSERT_TRUE(ui::Click(regist, IDOK));
     WaitText(regist, kStatus, L"User is already registered");
@@ -563,15 +579,10 @@ TEST_F(AdminE2E, RegisteringANameAlreadyListedStoresNothing) {
 }
 
 TEST_F(AdminE2E, RegistrationFillsTheFirstEmptyIndex) {
-    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
-    Start();
-    HWND main = PassGate(L"Alice");
-    ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
-    HWND regist = Window(kRegistCaption);
+    HWND main = nullptr, regist = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithDialog({L"Alice", L"Bob"}, kRegisterAdmin, main, regist));
     Type(regist, L"Carol");
-    ASSERT_TRUE(ui::Click(regist, IDOK));
-    ASSERT_TRUE(ui::WaitGone(regist, kTimeout));
-    WaitText(main, kMainStatus, L"Additional admin is registered");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(regist, main, L"Additional admin is registered"));
     EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Bob", L"Carol"}));
     CloseManager(main);
 }
@@ -588,9 +599,7 @@ TEST_F(AdminE2E, EntriesBehindAGapAreNotOnTheList) {
     ASSERT_TRUE(ui::Click(main, kRegisterAdmin));
     HWND regist = Window(kRegistCaption);
     Type(regist, L"Bob");
-    ASSERT_TRUE(ui::Click(regist, IDOK));
-    ASSERT_TRUE(ui::WaitGone(regist, kTimeout));
-    WaitText(main, kMainStatus, L"Additional admin is registered");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(regist, main, L"Additional admin is registered"));
     EXPECT_EQ(ReadEntry(1), L"Bob");
     EXPECT_EQ(ReadEntry(2), L"Carol");
     CloseManager(main);
@@ -599,11 +608,8 @@ TEST_F(AdminE2E, EntriesBehindAGapAreNotOnTheList) {
 // ------------------------------------------------------------ unregistration
 
 TEST_F(AdminE2E, UnregisterTheSecondOfThree) {
-    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob", L"Carol"}));
-    Start();
-    HWND main = PassGate(L"Alice");
-    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
-    HWND dlg = Window(kUnregistCaption);
+    HWND main = nullptr, dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithDialog({L"Alice", L"Bob", L"Carol"}, kUnregisterAdmin, main, dlg));
     EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Alice", L"Bob", L"Carol"}));
     EXPECT_EQ(ui::ItemText(dlg, kStatus), L"Select admin to delete");
     EXPECT_FALSE(ui::IsItemEnabled(dlg, IDOK));
@@ -617,29 +623,22 @@ TEST_F(AdminE2E, UnregisterTheSecondOfThree) {
     EXPECT_TRUE(ui::IsItemEnabled(dlg, IDOK));
     EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Alice", L"Carol"}));
 
-    ASSERT_TRUE(ui::Click(dlg, IDOK));
-    ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
-    WaitText(main, kMainStatus, L"Admin is deleted");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(dlg, main, L"Admin is deleted"));
     EXPECT_EQ(Administrators(), (std::vector<std::wstring>{L"Alice", L"Carol"}));
     EXPECT_FALSE(EntryExists(2));
     CloseManager(main);
 }
 
 TEST_F(AdminE2E, DeleteAllEmptiesTheListAndTheNextStartOffersRegistration) {
-    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob"}));
-    Start();
-    HWND main = PassGate(L"Alice");
-    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
-    HWND dlg = Window(kUnregistCaption);
+    HWND main = nullptr, dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithDialog({L"Alice", L"Bob"}, kUnregisterAdmin, main, dlg));
     ASSERT_TRUE(ui::Click(dlg, kDelete));
     HWND question = Box(L"Are you sure to delete all admins? ");
     EXPECT_EQ(ui::MessageBoxButtons(question), (std::vector<int>{IDYES, IDNO}));
     AnswerAndWait(question, IDYES);
     WaitText(dlg, kStatus, L"All admins on the shown list are deleted");
     EXPECT_EQ(ComboCount(dlg, kList), 0);
-    ASSERT_TRUE(ui::Click(dlg, IDOK));
-    ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
-    WaitText(main, kMainStatus, L"Admin is deleted");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(dlg, main, L"Admin is deleted"));
     EXPECT_TRUE(Administrators().empty());
     EXPECT_FALSE(EntryExists(0));
     EXPECT_FALSE(EntryExists(1));
@@ -651,23 +650,16 @@ TEST_F(AdminE2E, DeleteAllEmptiesTheListAndTheNextStartOffersRegistration) {
 }
 
 TEST_F(AdminE2E, DeleteAllDeclinedAndCancelKeepTheList) {
-    ASSERT_TRUE(SetAdministrators({L"Alice", L"Bob", L"Carol"}));
-    Start();
-    HWND main = PassGate(L"Alice");
-    ASSERT_TRUE(ui::Click(main, kUnregisterAdmin));
-    HWND dlg = Window(kUnregistCaption);
-    ComboSelect(dlg, kList, 0);
-    WaitText(dlg, kStatus, L"Click Delete button");
-    ASSERT_TRUE(ui::Click(dlg, kDelete));
-    WaitText(dlg, kStatus, L"Admin on the shown list is deleted");
+    HWND main = nullptr, dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithDialog({L"Alice", L"Bob", L"Carol"}, kUnregisterAdmin, main, dlg));
+    ASSERT_NO_FATAL_FAILURE(RemoveShown(dlg, 0));
     ASSERT_TRUE(ui::IsItemEnabled(dlg, IDOK));
 
     ASSERT_TRUE(ui::Click(dlg, kDelete));
     AnswerAndWait(Box(L"Are you sure to delete all admins? "), IDNO);
-    EXPECT_FALSE(ui::IsItemEnabled(dlg, IDOK));
+    // No takes nothing back: the earlier removal can still be stored.
+    EXPECT_TRUE(ui::IsItemEnabled(dlg, IDOK));
     EXPECT_EQ(ComboItems(dlg, kList), (std::vector<std::wstring>{L"Bob", L"Carol"}));
-    // A disabled OK stays without effect even when the command reaches the dialog.
-    ASSERT_TRUE(ui::Click(dlg, IDOK));
     ASSERT_TRUE(ui::Click(dlg, IDCANCEL));
     ASSERT_TRUE(ui::WaitGone(dlg, kTimeout));
     WaitText(main, kMainStatus, L"Delete admin is canceled");

@@ -50,7 +50,7 @@ protected:
 
     void TearDown() override {
         if (process_.handle) {
-            if (!ui::WaitExit(process_, 0)) ui::Kill(process_);
+            if (!ui::WaitExit(process_, 0)) (void)ui::Kill(process_);
             ui::Close(process_);
         }
         DeleteFileW((AppDir() + L"\\ovginaif.dll").c_str());

@@ -268,29 +268,29 @@ TEST_F(BatchRun, KeyboardAloneRunsTheWholeBatch) {
     rows += ",pw3\r\n";
     HWND dialog = StartRun(manager, rows);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+    ASSERT_TRUE(uidriver::WaitFocus(dialog, kSetPassword));
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Register password.", L"パスワードを登録してください。"));
     EXPECT_EQ(uidriver::ItemText(dialog, kDomain), ComputerName() + T(L" (this computer)", L" (このコンピューター)"));
 
     // Enter on "Set Password" stores the row; the focus comes back for the next.
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(uidriver::PressKeys(dialog, {VK_RETURN}));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, L"hanako"));
     EXPECT_EQ(uidriver::ItemText(dialog, kStatus), T(L"Registration is complete.", L"登録が完了しました。"));
-    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+    ASSERT_TRUE(uidriver::WaitFocus(dialog, kSetPassword));
 
     // Tab to "Skip This User": Enter presses the focused button; the new row gets "Set Password".
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_TAB}));
-    ASSERT_TRUE(credtest::WaitFocus(dialog, kSkip));
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(uidriver::PressKeys(dialog, {VK_TAB}));
+    ASSERT_TRUE(uidriver::WaitFocus(dialog, kSkip));
+    ASSERT_TRUE(uidriver::PressKeys(dialog, {VK_RETURN}));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kUser, LocalName()));
-    ASSERT_TRUE(credtest::WaitFocus(dialog, kSetPassword));
+    ASSERT_TRUE(uidriver::WaitFocus(dialog, kSetPassword));
 
     // The last row: the run finishes with the focus on "End", and Enter ends it as a click would.
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(uidriver::PressKeys(dialog, {VK_RETURN}));
     ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus,
                                       T(L"Finish password batch registration.", L"パスワードの一括登録が完了しました。")));
-    ASSERT_TRUE(credtest::WaitFocus(dialog, kEnd));
-    ASSERT_TRUE(credtest::PressKeys(dialog, {VK_RETURN}));
+    ASSERT_TRUE(uidriver::WaitFocus(dialog, kEnd));
+    ASSERT_TRUE(uidriver::PressKeys(dialog, {VK_RETURN}));
     EXPECT_TRUE(manager.WaitMainStatus(T(L"Finish password batch registration", L"パスワードの一括登録が完了しました")));
 
     const auto sets = log_.Calls("SetWinLogonPassword(");

@@ -208,7 +208,7 @@ Manager::Manager(Libraries libs, std::vector<std::wstring> env) {
 
 Manager::~Manager() {
     if (process_.handle) {
-        uidriver::Kill(process_);
+        (void)uidriver::Kill(process_);
         uidriver::Close(process_);
     }
     for (const wchar_t* name : {L"ParvionManager.exe", L"ovginaif.dll", L"ovcliif.dll", L"netapi32.dll"})

@@ -48,6 +48,17 @@ protected:
         if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
         return out;
     }
+    // OK (or End) ends `dialog`, and the main window comes to say `status`.
+    void OkEnds(HWND dialog, const std::wstring& status) {
+        ASSERT_TRUE(ui::Click(dialog, IDOK)) << ui::LastError();
+        ASSERT_TRUE(ui::WaitGone(dialog)) << ui::LastError();
+        Shows(manager_->Main(), kStatus, status);
+    }
+    // Puts `name` into the user-name field and presses `button`.
+    static void TypeAndPress(HWND dialog, const std::wstring& name, int button) {
+        ASSERT_TRUE(ui::SetItemText(dialog, kUser, name)) << ui::LastError();
+        ASSERT_TRUE(ui::Click(dialog, button)) << ui::LastError();
+    }
     // The labels of a dialog: its static texts without an id of their own.
     static std::vector<std::wstring> Labels(HWND dialog) {
         std::vector<std::wstring> labels;
@@ -84,13 +95,10 @@ TEST_F(JapaneseMainPaths, AdministratorAccess) {
     ASSERT_TRUE(regist);
     EXPECT_EQ(Labels(regist), std::vector<std::wstring>{L"ユーザー名:"});
     Shows(regist, kStatus, L"ユーザー名を入力してください");
-    ASSERT_TRUE(ui::SetItemText(regist, kUser, admin_testkit::kTestAdministrator)) << ui::LastError();
-    ASSERT_TRUE(ui::Click(regist, IDOK)) << ui::LastError();
+    ASSERT_NO_FATAL_FAILURE(TypeAndPress(regist, admin_testkit::kTestAdministrator, IDOK));
     Shows(regist, kStatus, L"このユーザーは既に登録されています");
     ASSERT_TRUE(ui::SetItemText(regist, kUser, L"Jiro")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(regist, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(regist)) << ui::LastError();
-    Shows(main, kStatus, L"管理者を追加登録しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(regist, L"管理者を追加登録しました"));
 
     HWND unregist = Open(1022, L"管理者の登録解除");
     ASSERT_TRUE(unregist);
@@ -112,15 +120,11 @@ TEST_F(JapaneseMainPaths, AdministratorAccess) {
     Shows(unregist, kDelete, L"削除");
     ASSERT_TRUE(ui::Click(unregist, kDelete)) << ui::LastError();
     Shows(unregist, kStatus, L"表示中の一覧から管理者を削除しました");
-    ASSERT_TRUE(ui::Click(unregist, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(unregist)) << ui::LastError();
-    Shows(main, kStatus, L"管理者を削除しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(unregist, L"管理者を削除しました"));
     EXPECT_EQ(admin_testkit::Administrators(), std::vector<std::wstring>{admin_testkit::kTestAdministrator});
 }
 
 TEST_F(JapaneseMainPaths, Credentials) {
-    HWND main = manager_->Main();
-
     HWND set = Open(1008, L"パスワードの設定");
     ASSERT_TRUE(set);
     EXPECT_EQ(Labels(set), (std::vector<std::wstring>{L"ユーザー名:", L"パスワード:", L"パスワード (確認):"}));
@@ -139,9 +143,7 @@ TEST_F(JapaneseMainPaths, Credentials) {
     ASSERT_TRUE(ui::SetItemText(set, kPassword2, L"secret")) << ui::LastError();
     ASSERT_TRUE(ui::Click(set, kSet)) << ui::LastError();
     Shows(set, kStatus, L"パスワードを設定しました");
-    ASSERT_TRUE(ui::Click(set, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(set)) << ui::LastError();
-    Shows(main, kStatus, L"パスワードを設定しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(set, L"パスワードを設定しました"));
 
     HWND del = Open(1007, L"パスワードの削除");
     ASSERT_TRUE(del);
@@ -153,12 +155,9 @@ TEST_F(JapaneseMainPaths, Credentials) {
     ASSERT_TRUE(ui::Click(del, kDelete)) << ui::LastError();
     EXPECT_EQ(manager_->AnswerBox(IDOK), L"指定されたユーザーのパスワードは登録されていません。");
     Shows(del, kStatus, L"パスワードを削除できません");
-    ASSERT_TRUE(ui::SetItemText(del, kUser, L"hanako")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(del, kDelete)) << ui::LastError();
+    ASSERT_NO_FATAL_FAILURE(TypeAndPress(del, L"hanako", kDelete));
     Shows(del, kStatus, L"パスワードを削除しました");
-    ASSERT_TRUE(ui::Click(del, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(del)) << ui::LastError();
-    Shows(main, kStatus, L"パスワードを削除しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(del, L"パスワードを削除しました"));
 
     const std::wstring profile = std::wstring(credtest::kStandInKey) + L"\\Profiles\\saburo";
     ASSERT_TRUE(credtest::SetDword(profile, L"Certificate", 1));
@@ -166,22 +165,17 @@ TEST_F(JapaneseMainPaths, Credentials) {
     ASSERT_TRUE(cert);
     EXPECT_EQ(Labels(cert), std::vector<std::wstring>{L"ユーザー名:"});
     Shows(cert, kStatus, L"ユーザー名を入力してください");
-    ASSERT_TRUE(ui::SetItemText(cert, kUser, L"saburo")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(cert, kDelete)) << ui::LastError();
+    ASSERT_NO_FATAL_FAILURE(TypeAndPress(cert, L"saburo", kDelete));
     EXPECT_EQ(manager_->AnswerBox(IDOK), L"指定したユーザーの秘密鍵は登録されていません。");
     Shows(cert, kStatus, L"秘密鍵を削除できません");
     ASSERT_TRUE(credtest::SetDword(profile, L"Certificate", 1));
     ASSERT_TRUE(credtest::SetDword(profile, L"PrivateKey", 1));
-    ASSERT_TRUE(ui::SetItemText(cert, kUser, L"saburo")) << ui::LastError();
-    ASSERT_TRUE(ui::Click(cert, kDelete)) << ui::LastError();
+    ASSERT_NO_FATAL_FAILURE(TypeAndPress(cert, L"saburo", kDelete));
     Shows(cert, kStatus, L"証明書と秘密鍵を削除しました");
-    ASSERT_TRUE(ui::Click(cert, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(cert)) << ui::LastError();
-    Shows(main, kStatus, L"証明書と秘密鍵を削除しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(cert, L"証明書と秘密鍵を削除しました"));
 }
 
 TEST_F(JapaneseMainPaths, WellKnownUsers) {
-    HWND main = manager_->Main();
     ASSERT_TRUE(credtest::SetText(credtest::kGinaKey, L"WellknownUserList", L"Guest;"));
 
     HWND reg = Open(1023, L"WellKnownUser の登録");
@@ -190,9 +184,7 @@ TEST_F(JapaneseMainPaths, WellKnownUsers) {
     Shows(reg, kStatus, L"ユーザー名を入力してください");
     ASSERT_TRUE(ui::SetItemText(reg, kUser, L"svc_backup")) << ui::LastError();
     Shows(reg, kStatus, L"[OK] ボタンをクリックしてください");
-    ASSERT_TRUE(ui::Click(reg, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(reg)) << ui::LastError();
-    Shows(main, kStatus, L"WellKnownUser を登録しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(reg, L"WellKnownUser を登録しました"));
 
     HWND unreg = Open(1024, L"WellKnownUser の登録解除");
     ASSERT_TRUE(unreg);
@@ -205,9 +197,7 @@ TEST_F(JapaneseMainPaths, WellKnownUsers) {
     ASSERT_TRUE(ui::Click(unreg, kDelete)) << ui::LastError();
     EXPECT_EQ(manager_->AnswerBox(IDYES), L"WellKnownUser をすべて削除してもよろしいですか? ");
     Shows(unreg, kStatus, L"一覧の WellKnownUser をすべて削除しました");
-    ASSERT_TRUE(ui::Click(unreg, IDOK)) << ui::LastError();
-    ASSERT_TRUE(ui::WaitGone(unreg)) << ui::LastError();
-    Shows(main, kStatus, L"WellKnownUser を削除しました");
+    ASSERT_NO_FATAL_FAILURE(OkEnds(unreg, L"WellKnownUser を削除しました"));
     std::wstring stored;
     ASSERT_TRUE(credtest::GetText(credtest::kGinaKey, L"WellknownUserList", stored));
     EXPECT_EQ(stored, L"");

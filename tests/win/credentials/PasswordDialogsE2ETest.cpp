@@ -96,11 +96,12 @@ TEST_F(PasswordDialogs, SetPasswordFieldsFollowTheRules) {
     struct Step { int field; std::wstring text; std::wstring status; std::wstring left; };
     const Step steps[] = {
         {kUser, L"", L"Please enter User Name", L""},
-        {kUser, L"a,b", L"Illegal character set.  Try again.", L""},
-        {kUser, std::wstring(65, L'a'), L"Data is too long.  Try again.", L""},
+        // Refused texts stay as typed (the keys that follow add to them).
+        {kUser, L"a,b", L"Illegal character set.  Try again.", L"a,b"},
+        {kUser, std::wstring(65, L'a'), L"Data is too long.  Try again.", std::wstring(65, L'a')},
         {kUser, L"taro", L"Please enter Password", L"taro"},
-        {kPassword, L"pass\tword", L"Illegal character set.  Try again.", L""},
-        {kPassword, std::wstring(128, L'x'), L"Data is too long.  Try again.", L""},
+        {kPassword, L"pass\tword", L"Illegal character set.  Try again.", L"pass\tword"},
+        {kPassword, std::wstring(128, L'x'), L"Data is too long.  Try again.", std::wstring(128, L'x')},
         {kPassword, L"one", L"Re-enter password", L"one"},
         {kPassword2, L"", L"Re-enter password", L""},
         {kPassword2, L"two", L"Click Set button", L"two"},
@@ -217,15 +218,15 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyWhenOneKindIsMissing) {
         const char* what;
         bool certificate, key;      // what the user has
         std::vector<std::wstring> boxes;
-        std::wstring status;
-        bool end;
+        std::wstring status;  // also the main window's once the dialog is left
     };
     const Case cases[] = {
+        // Once one of the two is deleted, leaving never reads as canceled.
         {"certificate only", true, false, {L"Designated user's private key is not registered."},
-         L"Can't delete private key", false},
+         L"Can't delete private key"},
         {"key only", false, true, {L"Designated user's certificate is not registered."},
-         L"Can't delete certificate", false},
-        {"both", true, true, {}, L"Certificate and private key are deleted", true},
+         L"Can't delete certificate"},
+        {"both", true, true, {}, L"Certificate and private key are deleted"},
     };
     Manager manager;
     ASSERT_TRUE(manager.Started()) << std::string(manager.Error().begin(), manager.Error().end());
@@ -247,10 +248,9 @@ TEST_F(PasswordDialogs, DeleteCertificateAndKeyWhenOneKindIsMissing) {
         ASSERT_TRUE(Manager::WaitItemText(dialog, kStatus, c.status)) << uidriver::ItemText(dialog, kStatus);
         EXPECT_FALSE(manager.BoxAppears(300));
         EXPECT_EQ(uidriver::ItemText(dialog, kUser), L"");
-        EXPECT_EQ(uidriver::IsItemEnabled(dialog, IDOK), c.end);
-        ASSERT_TRUE(uidriver::Click(dialog, c.end ? IDOK : IDCANCEL)) << uidriver::LastError();
-        EXPECT_TRUE(manager.WaitMainStatus(c.end ? L"Certificate and private key are deleted"
-                                                 : L"Delete Certificate & Private Key is canceled"));
+        EXPECT_TRUE(uidriver::IsItemEnabled(dialog, IDOK));
+        ASSERT_TRUE(uidriver::Click(dialog, IDOK)) << uidriver::LastError();
+        EXPECT_TRUE(manager.WaitMainStatus(c.status));
     }
 }
 

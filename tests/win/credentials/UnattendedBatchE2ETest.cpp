@@ -103,7 +103,7 @@ protected:
     }
     void TearDown() override {
         if (process_.handle) {
-            uidriver::Kill(process_);
+            (void)uidriver::Kill(process_);
             uidriver::Close(process_);
         }
         for (const auto& name : Files()) DeleteFileW((dir_ + L"\\" + name).c_str());
@@ -327,13 +327,30 @@ std::string ManyRows(int count) {
 }
 
 TEST_F(UnattendedBatch, CancelByKeyboardStopsAfterTheRowInHand) {
-    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(3000)));
+    // Enough rows that telling the rest "not run" takes the window some time.
+    constexpr int kRows = 3000;
+    ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(kRows)));
     ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
     ASSERT_TRUE(AnswerGate());
     HWND progress = WaitProgress();
     ASSERT_TRUE(progress);
     ASSERT_TRUE(WaitRows(progress, 20));
-    ASSERT_TRUE(credtest::PressKeys(progress, {VK_ESCAPE}));
+    ASSERT_TRUE(uidriver::PressKeys(progress, {VK_ESCAPE}));
+    // What the window shows until it closes: the bar stays where the run
+    // stopped, and the notice stands alone, without "Time left:" beside it.
+    LRESULT bar = 0;
+    bool notice = false, noticeBesideTimeLeft = false;
+    while (IsWindow(progress)) {
+        bar = std::max(bar, SendMessageW(GetDlgItem(progress, 1101), PBM_GETPOS, 0, 0));
+        if (uidriver::ItemText(progress, 1106) == T(L"Canceling after this row...", L"この行の後でキャンセルします...")) {
+            notice = true;
+            for (const uidriver::Child& c : uidriver::Children(progress))
+                if (c.visible && c.text == T(L"Time left:", L"残り時間:")) noticeBesideTimeLeft = true;
+        }
+        Sleep(5);
+    }
+    EXPECT_TRUE(notice);
+    EXPECT_FALSE(noticeBesideTimeLeft);
     const std::wstring summary = Box();
     EXPECT_NE(summary.find(report_), std::wstring::npos) << Utf8(summary);
     EXPECT_EQ(ExitCode(), 1);
@@ -341,8 +358,9 @@ TEST_F(UnattendedBatch, CancelByKeyboardStopsAfterTheRowInHand) {
     const std::string report = ReadBytes(report_);
     const auto stored = ReportUsers(report, "stored");
     EXPECT_GE(stored.size(), 20u);
+    EXPECT_LE(static_cast<std::size_t>(bar), stored.size()) << "the bar counted rows that were not run";
     EXPECT_EQ(stored, StoredUsers());
-    EXPECT_EQ(stored.size() + ReportUsers(report, "not run").size(), 3000u);
+    EXPECT_EQ(stored.size() + ReportUsers(report, "not run").size(), static_cast<std::size_t>(kRows));
     ExpectNoPasswordWritten({"Secret"});
 }
 

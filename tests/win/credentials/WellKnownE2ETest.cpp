@@ -67,7 +67,7 @@ TEST_F(WellKnownUsers, RegisterRefusals) {
     const Case cases[] = {
         {L"   ", L"Please enter User Name", L"   "},
         {L"guest", L"User is already registered", L"guest"},        // the library decides, any letter case
-        {std::wstring(64, L'w'), L"Data is too long.  Try again.", L""},  // never registered cut
+        {std::wstring(64, L'w'), L"Data is too long.  Try again.", std::wstring(64, L'w')},  // never registered cut
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(uidriver::SetItemText(dialog, kUser, c.name)) << uidriver::LastError();

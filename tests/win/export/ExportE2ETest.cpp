@@ -117,7 +117,7 @@ TEST_F(ExportCommand, AdmxNameWritesPolicyDefinitionsInBothLanguages) {
         ? L"\u30dd\u30ea\u30b7\u30fc \u30c6\u30f3\u30d7\u30ec\u30fc\u30c8\u3092\u30a8\u30af\u30b9\u30dd"
           L"\u30fc\u30c8\u3057\u307e\u3057\u305f\u3000\u3000"
         : L"Succeeded to export policy template    ");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
 
     const std::string admx = Contents(dir + L"\\Parvion.admx");
     EXPECT_NE(admx.find("<policy name=\"QuilletPlayer\""), std::string::npos);
@@ -168,7 +168,7 @@ TEST_F(ExportCommand, AdmxNameWritesPolicyDefinitionsInBothLanguages) {
     EXPECT_EQ(ui::MessageBoxText(box), JapaneseUi()
         ? L"\u6b63\u3057\u3044\u30d5\u30a1\u30a4\u30eb\u540d\u3092\u6307\u5b9a\u3057\u3066\u304f\u3060\u3055\u3044"
         : L"Assign correct file name.");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     EXPECT_FALSE(Exists(missing));
 }
 

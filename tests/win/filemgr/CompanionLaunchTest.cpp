@@ -53,7 +53,7 @@ protected:
     void StopCompanion() {
         if (!companion_.handle) return;
         if (HWND window = FindWindowW(L"QUILLETMANAGER", L"QuilletManager")) PostMessageW(window, WM_CLOSE, 0, 0);
-        if (!ui::WaitExit(companion_, 5000)) ui::Kill(companion_);
+        if (!ui::WaitExit(companion_, 5000)) (void)ui::Kill(companion_);
         ui::Close(companion_);
     }
 
@@ -86,13 +86,13 @@ TEST_F(CompanionLaunchTest, AMissingLibraryIsReportedBetweenTheTwoNotifications)
         SCOPED_TRACE(c.message);
         DeleteFileW(kNotifyLog.c_str());
         ASSERT_TRUE(StartManager({})) << ui::LastError();
-        ui::Click(manager_->Main(), c.command);
+        ASSERT_TRUE(ui::Click(manager_->Main(), c.command)) << ui::LastError();
         HWND box = ui::WaitMessageBox(manager_->Pid(), admin_testkit::kAppName);
         ASSERT_NE(box, nullptr) << ui::LastError();
         EXPECT_EQ(ui::MessageBoxText(box), c.message);
         EXPECT_EQ(ui::MessageBoxButtons(box), std::vector<int>{IDOK});
         EXPECT_EQ(Notifications(), "0x0400 0 0\r\n");
-        ui::Answer(box, IDOK);
+        ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
         ASSERT_TRUE(Eventually([&] { return Notifications() == "0x0400 0 0\r\n0x0401 0 0\r\n"; }))
             << Notifications();
         EXPECT_EQ(ui::ItemText(manager_->Main(), kMainStatus), L"");
@@ -103,16 +103,16 @@ TEST_F(CompanionLaunchTest, AMissingLibraryIsReportedBetweenTheTwoNotifications)
 TEST_F(CompanionLaunchTest, WithoutTheNotificationWindowTheToolStillRuns) {
     ASSERT_TRUE(StartManager({{ConfigDll(), L"QuilletConfig.dll"}})) << ui::LastError();
 
-    ui::Click(manager_->Main(), kQuilletConfig);
+    ASSERT_TRUE(ui::Click(manager_->Main(), kQuilletConfig)) << ui::LastError();
     ASSERT_TRUE(Eventually([] { return ReadBytes(kCallLog).find("QuilletConfig!CFG_Start(1, 1)") != std::string::npos; }));
     EXPECT_EQ(ui::WaitMessageBox(manager_->Pid(), admin_testkit::kAppName, 500), nullptr);
 
     // And its window, when it has one, holds the command until it is closed.
     closeAtOnce_->SetDword(0);
-    ui::Click(manager_->Main(), kQuilletConfig);
+    ASSERT_TRUE(ui::Click(manager_->Main(), kQuilletConfig)) << ui::LastError();
     HWND config = ui::WaitWindow(manager_->Pid(), L"Quillet Config", L"#32770");
     ASSERT_NE(config, nullptr) << ui::LastError();
-    ui::Click(config, IDCANCEL);
+    ASSERT_TRUE(ui::Click(config, IDCANCEL)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(config));
     EXPECT_EQ(ui::ItemText(manager_->Main(), kMainStatus), L"");
     EXPECT_FALSE(Exists(kNotifyLog));
@@ -125,7 +125,7 @@ TEST_F(CompanionLaunchTest, ALibraryWithoutTheExportShowsNothing) {
     for (int command : {kQuilletConfig, kFileManage}) {
         SCOPED_TRACE(command);
         DeleteFileW(kNotifyLog.c_str());
-        ui::Click(manager_->Main(), command);
+        ASSERT_TRUE(ui::Click(manager_->Main(), command)) << ui::LastError();
         ASSERT_TRUE(Eventually([&] { return Notifications() == "0x0400 0 0\r\n0x0401 0 0\r\n"; }))
             << Notifications();
         EXPECT_EQ(ui::WaitMessageBox(manager_->Pid(), admin_testkit::kAppName, 300), nullptr);
@@ -139,7 +139,7 @@ TEST_F(CompanionLaunchTest, TheFileManagerRunsBetweenTheNotifications) {
     HWND fm = manager_->OpenFileManager();
     ASSERT_NE(fm, nullptr) << ui::LastError();
     EXPECT_EQ(Notifications(), "0x0400 0 0\r\n");
-    ui::Click(fm, IDOK);
+    ASSERT_TRUE(ui::Click(fm, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(fm));
     // The library is unloaded before the second notification; give a loaded
     // machine time for that (once seen to take over 10 s under Wine).
@@ -165,7 +165,7 @@ TEST_F(CompanionLaunchTest, EachCommandClearsTheHiddenFieldsAndRunsAgainFromAFre
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         fill();
-        ui::Click(main, kQuilletConfig);
+        ASSERT_TRUE(ui::Click(main, kQuilletConfig)) << ui::LastError();
         ASSERT_TRUE(Eventually([&] {
             const std::string log = ReadBytes(kCallLog);
             size_t calls = 0;
@@ -179,7 +179,7 @@ TEST_F(CompanionLaunchTest, EachCommandClearsTheHiddenFieldsAndRunsAgainFromAFre
         HWND fm = manager_->OpenFileManager();
         ASSERT_NE(fm, nullptr) << ui::LastError();
         EXPECT_TRUE(cleared());
-        ui::Click(fm, IDOK);
+        ASSERT_TRUE(ui::Click(fm, IDOK)) << ui::LastError();
         ASSERT_TRUE(ui::WaitGone(fm));
         EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(main) != FALSE; }));
     }

@@ -5,6 +5,7 @@
 #include "FileHandler.h"
 #include "Harness.h"
 #include "JournalText.h"
+#include "Keyboard.h"
 #include "Win32Platform.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <memory>
+#include <optional>
 
 using namespace fmtest;
 namespace ui = uidriver;
@@ -214,8 +216,26 @@ protected:
     }
 
     void CloseFileManager(HWND fm) {
-        ui::Click(fm, IDOK);
+        ASSERT_TRUE(ui::Click(fm, IDOK)) << ui::LastError();
         EXPECT_TRUE(ui::WaitGone(fm));
+    }
+
+    // The file manager, and the contents editor on the first row of `list`, opened by a right-click.
+    void OpenWithEditor(int list, HWND& fm, HWND& editor) {
+        fm = Open();
+        ASSERT_NE(fm, nullptr) << ui::LastError();
+        ASSERT_TRUE(RightClickRow(fm, list, 0));
+        editor = Editor();
+        ASSERT_NE(editor, nullptr) << ui::LastError();
+    }
+
+    // Puts `text` into the editor (when given), presses `button` and waits for the editor to close.
+    static void EndEditor(HWND editor, int button, const std::optional<std::wstring>& text = std::nullopt) {
+        if (text) {
+            ASSERT_TRUE(ui::SetItemText(editor, kEditorText, *text)) << ui::LastError();
+        }
+        ASSERT_TRUE(ui::Click(editor, button)) << ui::LastError();
+        ASSERT_TRUE(ui::WaitGone(editor));
     }
 
     HWND Box(const std::wstring& caption, DWORD ms = 10000) { return FindBox(manager_->Pid(), caption, ms); }
@@ -270,11 +290,11 @@ TEST_F(FileManagerTest, WithoutFlashDiskTheRightPaneSaysSoAndCopyingOnlyWarns) {
 
     for (int command : {kCopyToFlash, kLocalCopyAll, kCopyToLocal}) {
         SCOPED_TRACE(command);
-        ui::Click(fm, command);
+        ASSERT_TRUE(ui::Click(fm, command)) << ui::LastError();
         HWND box = Box(L"Warning");
         ASSERT_NE(box, nullptr) << ui::LastError();
         EXPECT_EQ(ui::MessageBoxText(box), L"Can't recognize Flash Disk");
-        ui::Answer(box, IDOK);
+        ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
         ASSERT_TRUE(ui::WaitGone(box));
     }
     EXPECT_EQ(FindBox(manager_->Pid(), L"Copy Confirmation", 500), nullptr);
@@ -310,6 +330,70 @@ TEST_F(FileManagerTest, DoubleClickDeletesAtOnceAndOnlyThatJournal) {
     CloseFileManager(fm);
 }
 
+// Everything the mouse does on a list, by keys alone; Enter in a list never
+// ends the dialog, and a stray Enter at a "... all" question answers No.
+// Runs in both languages.
+TEST_F(FileManagerTest, KeyboardAloneReachesEveryRowActionAndKeepsTheDialog) {
+    const bool japanese = GetUserDefaultUILanguage() == 0x0411;
+    PutJournal(local_, "keep", L".iof");
+    PutJournal(local_, "drop", L".iof");
+    PutJournal(FlashDir(), "bank", L".iof");
+
+    HWND fm = Open();
+    ASSERT_NE(fm, nullptr) << ui::LastError();
+    const auto rows = Rows(fm, kLocalList);
+    const int drop = static_cast<int>(std::find(rows.begin(), rows.end(), L"drop") - rows.begin());
+    ASSERT_LT(drop, 2);
+    POINT point{};
+    ASSERT_TRUE(ui::ListItemPoint(fm, kLocalList, drop, &point)) << ui::LastError();
+    ASSERT_TRUE(ui::MouseClick(point, ui::MouseButton::Left)) << ui::LastError();
+    ASSERT_TRUE(ui::WaitFocus(fm, kLocalList));
+    ASSERT_TRUE(Eventually([&] { return ui::ListSelected(fm, kLocalList) == std::vector<int>{drop}; }));
+
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_RETURN}));
+    ASSERT_TRUE(ui::PressChord(fm, VK_CONTROL, VK_RETURN));
+    EXPECT_FALSE(ui::WaitGone(fm, 1000)) << "Enter in a list closed the file manager";
+
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_DELETE}));
+    ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 1; }));
+    EXPECT_EQ(Rows(fm, kLocalList), std::vector<std::wstring>{L"keep"});
+    EXPECT_FALSE(Exists(local_ + JournalFile("drop", L".iof")));
+    EXPECT_EQ(FindBox(manager_->Pid(), japanese ? L"削除の確認" : L"Delete Confirmation", 300), nullptr);
+
+    ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0})) << ui::LastError();
+    for (bool shiftF10 : {true, false}) {
+        SCOPED_TRACE(shiftF10 ? "Shift+F10" : "context-menu key");
+        ASSERT_TRUE(shiftF10 ? ui::PressChord(fm, VK_SHIFT, VK_F10) : ui::PressKeys(fm, {VK_APPS}));
+        HWND editor = Editor();
+        ASSERT_NE(editor, nullptr) << ui::LastError();
+        ASSERT_TRUE(ui::PressKeys(editor, {VK_ESCAPE}));
+        ASSERT_TRUE(ui::WaitGone(editor)) << ui::LastError();
+        ASSERT_TRUE(ui::WaitFocus(fm, kLocalList));
+    }
+
+    for (int command : {kLocalDeleteAll, kLocalCopyAll}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(ui::Click(fm, command)) << ui::LastError();
+        const bool del = command == kLocalDeleteAll;
+        HWND box = Box(japanese ? (del ? L"削除の確認" : L"コピーの確認") : (del ? L"Delete Confirmation" : L"Copy Confirmation"));
+        ASSERT_NE(box, nullptr) << ui::LastError();
+        ASSERT_TRUE(ui::PressKeys(box, {VK_RETURN}));
+        ASSERT_TRUE(ui::WaitGone(box)) << ui::LastError();
+    }
+    EXPECT_EQ(Rows(fm, kLocalList), std::vector<std::wstring>{L"keep"});
+    EXPECT_TRUE(Exists(local_ + JournalFile("keep", L".iof")));
+    EXPECT_TRUE(Eventually([&] { return Rows(fm, kFlashList) == std::vector<std::wstring>{L"bank"}; }));
+
+    // "End" still ends it, from the keyboard too.
+    for (int tabs = 0; tabs < 16 && ui::FocusedId(fm) != IDOK; ++tabs) {
+        ASSERT_TRUE(ui::PressKeys(fm, {VK_TAB}));
+        Sleep(200);
+    }
+    ASSERT_EQ(ui::FocusedId(fm), IDOK);
+    ASSERT_TRUE(ui::PressKeys(fm, {VK_RETURN}));
+    EXPECT_TRUE(ui::WaitGone(fm)) << ui::LastError();
+}
+
 TEST_F(FileManagerTest, DeleteAllAsksEvenOnAnEmptyPaneAndSparesTheOtherKind) {
     PutJournal(local_, "one", L".iof");
     PutJournal(local_, "two", L".iof");
@@ -318,27 +402,27 @@ TEST_F(FileManagerTest, DeleteAllAsksEvenOnAnEmptyPaneAndSparesTheOtherKind) {
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
 
-    ui::Click(fm, kFlashDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kFlashDeleteAll)) << ui::LastError();
     HWND box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to delete all journal files in Flash Disk?");
     EXPECT_EQ(ui::MessageBoxButtons(box), (std::vector<int>{IDYES, IDNO}));
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to delete all journal files in Local Settings? ");
-    ui::Answer(box, IDNO);
+    ASSERT_TRUE(ui::Answer(box, IDNO)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::ListCount(fm, kLocalList), 2);
     EXPECT_TRUE(Exists(local_ + JournalFile("one", L".iof")));
 
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kLocalList) == 0; }));
     EXPECT_EQ(FilesIn(local_, L"*.iof"), std::vector<std::wstring>{});
     EXPECT_TRUE(Exists(local_ + JournalFile("old", L".rif")));
@@ -356,14 +440,14 @@ TEST_F(FileManagerTest, AJournalThatCannotBeRemovedKeepsItsRowAndStopsDeleteAll)
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
     const bool busyFirst = ui::ListItemText(fm, kLocalList, 0) == L"busy";
-    ui::Click(fm, kLocalDeleteAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalDeleteAll)) << ui::LastError();
     HWND box = Box(L"Delete Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     HWND failure = Box(L"QuilletAdminFileMgr");
     ASSERT_NE(failure, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(failure), L"The journal file of \"busy\" could not be deleted.");
-    ui::Answer(failure, IDOK);
+    ASSERT_TRUE(ui::Answer(failure, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(failure));
     CloseHandle(busy);
 
@@ -384,23 +468,23 @@ TEST_F(FileManagerTest, CopyAllAsksEvenOnAnEmptyPaneAndReplacesJournalsOfTheSame
     HWND fm = Open();
     ASSERT_NE(fm, nullptr) << ui::LastError();
 
-    ui::Click(fm, kFlashCopyAll);
+    ASSERT_TRUE(ui::Click(fm, kFlashCopyAll)) << ui::LastError();
     HWND box = Box(L"Copy Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to copy all journal files from Flash Disk to Local Settings?");
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::ListCount(fm, kLocalList), 2);
 
     PutJournal(FlashDir(), "same", L".iof", "flash copy, to be replaced..");
-    ui::Click(fm, kFlashRefresh);
+    ASSERT_TRUE(ui::Click(fm, kFlashRefresh)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 1; }));
 
-    ui::Click(fm, kLocalCopyAll);
+    ASSERT_TRUE(ui::Click(fm, kLocalCopyAll)) << ui::LastError();
     box = Box(L"Copy Confirmation");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Are you sure to copy all journal files from Local Settings to Flash Disk?");
-    ui::Answer(box, IDYES);
+    ASSERT_TRUE(ui::Answer(box, IDYES)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 2; }));
 
     EXPECT_EQ(ReadBytes(FlashDir() + JournalFile("same", L".iof")), "local copy, 28 bytes long...");
@@ -420,18 +504,18 @@ TEST_F(FileManagerTest, CopiesTheSelectedRowsInAscendingOrderAndListsTheDestinat
     const auto rows = Rows(fm, kLocalList);
     ASSERT_EQ(rows.size(), 4u);
 
-    ui::Click(fm, kCopyToLocal);  // nothing selected on the flash pane
+    ASSERT_TRUE(ui::Click(fm, kCopyToLocal)) << ui::LastError();  // nothing selected on the flash pane
     HWND box = Box(L"Information");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Select Journal Name you want to copy.");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {3, 0, 2}));
     Arrivals changes(FlashDir());
     ASSERT_TRUE(changes.Watching());
     const int queriesBefore = CountCalls("GetDriveLetter");
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 3; }));
     // One query when the copy starts, one for listing the flash pane once.
     EXPECT_EQ(CountCalls("GetDriveLetter") - queriesBefore, 2);
@@ -469,16 +553,12 @@ TEST_F(FileManagerTest, TheEditorShowsAnInputRecordJournalAsTextAndOkWritesItBac
     const std::string before = PutJournalText(local_, "logon", 0, "Ab1");
     ASSERT_EQ(before.size(), 5u * 28u);
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
     EXPECT_FALSE(ui::IsItemVisible(editor, kConvert));
 
-    ui::Click(editor, IDOK);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
     EXPECT_EQ(FileAttributes(local_ + JournalFile("logon", L".iof")), 7u);
     CloseFileManager(fm);
@@ -489,20 +569,16 @@ TEST_F(FileManagerTest, ConvertThenCancelKeepsTheNewInputRecordJournalAndTheMess
     const std::string rif = PutJournalText(local_, "legacy", 1, "INPUT_MOUSE WM_LBUTTONDOWN 10 20 5 0\r\nxy");
     ASSERT_FALSE(rif.empty());
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_TRUE(ui::IsItemVisible(editor, kConvert));
     const std::wstring shown = ui::ItemText(editor, kEditorText);
     EXPECT_EQ(shown, L"INPUT_MOUSE WM_LBUTTONDOWN 10 20 5 0\r\nxy");
 
     const std::wstring iof = local_ + JournalFile("legacy", L".iof");
-    ui::Click(editor, kConvert);
+    ASSERT_TRUE(ui::Click(editor, kConvert)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return Exists(iof); }));
-    ui::Click(editor, IDCANCEL);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
 
     EXPECT_EQ(ReadBytes(local_ + JournalFile("legacy", L".rif")), rif);
     // The mouse line and the key-up records of "x" and "y".
@@ -517,15 +593,10 @@ TEST_F(FileManagerTest, EditingOnTheFlashPaneWritesOnTheFlashDisk) {
     const std::string expected = PutJournalText(L"C:\\pvfm\\", "expected", 0, "edited");
     DeleteFileW((L"C:\\pvfm\\" + JournalFile("expected", L".iof")).c_str());
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kFlashList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ui::SetItemText(editor, kEditorText, L"edited");
-    ui::Click(editor, IDOK);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK, L"edited"));
 
     EXPECT_EQ(ReadBytes(FlashDir() + JournalFile("shared", L".iof")), expected);
     EXPECT_EQ(ReadBytes(local_ + JournalFile("shared", L".iof")), local);
@@ -535,23 +606,19 @@ TEST_F(FileManagerTest, EditingOnTheFlashPaneWritesOnTheFlashDisk) {
 TEST_F(FileManagerTest, ALineTooLongIsRefusedWithItsNumberAndTheJournalIsKept) {
     const std::string before = PutJournalText(local_, "logon", 0, "Ab1");
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
-    ui::SetItemText(editor, kEditorText, L"short\r\n" + std::wstring(256, L'a') + L"\r\nlast");
-    ui::Click(editor, IDOK);
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
+    ASSERT_TRUE(ui::SetItemText(editor, kEditorText, L"short\r\n" + std::wstring(256, L'a') + L"\r\nlast")) << ui::LastError();
+    ASSERT_TRUE(ui::Click(editor, IDOK)) << ui::LastError();
     HWND box = Box(L"QuilletAdminFileMgr");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_NE(ui::MessageBoxText(box).find(L"Line 2 "), std::wstring::npos) << ui::MessageBoxText(box);
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
 
     EXPECT_TRUE(IsWindow(editor));  // the edit is still there to be shortened
     EXPECT_EQ(ReadBytes(local_ + JournalFile("logon", L".iof")), before);
-    ui::Click(editor, IDCANCEL);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
     CloseFileManager(fm);
 }
 
@@ -586,7 +653,7 @@ TEST_F(FileManagerTest, AJournalTooLargeToEditIsRefusedAndTheManagerLivesOn) {
     HWND box = Box(L"QuilletAdminFileMgr", 60000);
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_NE(ui::MessageBoxText(box).find(L"too large to edit"), std::wstring::npos) << ui::MessageBoxText(box);
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_EQ(ui::WaitWindow(manager_->Pid(), kEditorCaption, L"#32770", 0), nullptr);
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -607,15 +674,10 @@ TEST_F(FileManagerTest, WithRecMode0JournalsAreReadAndWrittenInTheClear) {
     };
     PutJournal(local_, "plain", L".iof", plain("Ab1"));
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"Ab1");
-    ui::SetItemText(editor, kEditorText, L"xY2");
-    ui::Click(editor, IDOK);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK, L"xY2"));
     EXPECT_EQ(ReadBytes(local_ + JournalFile("plain", L".iof")), plain("xY2"));
     CloseFileManager(fm);
 }
@@ -631,15 +693,15 @@ TEST_F(FileManagerTest, AFlashDiskRemovedWhileOpenIsNoticedByCopyAndRefresh) {
 
     forcedDrive_->SetDword(0);
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     HWND box = Box(L"Warning");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Can't recognize Flash Disk");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     EXPECT_FALSE(Exists(FlashDir() + JournalFile("mail", L".iof")));
 
-    ui::Click(fm, kFlashRefresh);
+    ASSERT_TRUE(ui::Click(fm, kFlashRefresh)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ui::ListCount(fm, kFlashList) == 0; }));
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Can't recognize Flash Disk");
     CloseFileManager(fm);
@@ -673,7 +735,7 @@ TEST_F(FileManagerTest, OpensAt20_20TopmostAndTheCloseBoxSavesThePosition) {
     EXPECT_FALSE(IsWindowEnabled(manager_->Main()));  // modal over the manager
 
     SetWindowPos(fm, nullptr, 137, 91, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ui::SysCommand(fm, SC_CLOSE);
+    ASSERT_TRUE(ui::SysCommand(fm, SC_CLOSE)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(fm));
     DWORD x = 0, y = 0;
     ASSERT_TRUE(ReadDword(HKEY_CURRENT_USER, kPositionKey, L"PosX", &x));
@@ -725,22 +787,17 @@ TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
     PutJournalText(FlashDir(), name, 0, "flash");
     const std::string localBytes = ReadBytes(local_ + JournalFile(name, L".iof"));
 
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_EQ(ui::ListCount(fm, kLocalList), 1);
-
     // The editor shows the journal itself, and OK writes it rather than a second one.
-    ASSERT_TRUE(RightClickRow(fm, kFlashList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kFlashList, fm, editor));
+    ASSERT_EQ(ui::ListCount(fm, kLocalList), 1);
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"flash");
-    ui::Click(editor, IDOK);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDOK));
     EXPECT_EQ(FilesIn(FlashDir(), L"*.iof"), std::vector<std::wstring>{JournalFile(name, L".iof")});
 
     // Copying replaces the flash disk's journal of that name.
     ASSERT_TRUE(ui::ListSelect(fm, kLocalList, {0}));
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     ASSERT_TRUE(Eventually([&] { return ReadBytes(FlashDir() + JournalFile(name, L".iof")) == localBytes; }));
 
     // A double-click removes the file with its row, in both panes.
@@ -756,17 +813,13 @@ TEST_F(FileManagerTest, JapaneseCodePageNamesReachTheirOwnFiles) {
 TEST_F(FileManagerTest, JapaneseEditorHasJapaneseCaptions) {
     machineMode_->SetDword(1);
     PutJournalText(local_, "legacy", 1, "abc");
-    HWND fm = Open();
-    ASSERT_NE(fm, nullptr) << ui::LastError();
-    ASSERT_TRUE(RightClickRow(fm, kLocalList, 0));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr) << ui::LastError();
+    HWND fm = nullptr, editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithEditor(kLocalList, fm, editor));
     EXPECT_EQ(ui::ItemText(editor, IDOK), L"OK");
     EXPECT_EQ(ui::ItemText(editor, IDCANCEL), L"キャンセル");
     EXPECT_EQ(ui::ItemText(editor, kConvert), L"変換");
     EXPECT_EQ(ui::ItemText(editor, kEditorText), L"abc");
-    ui::Click(editor, IDCANCEL);
-    ASSERT_TRUE(ui::WaitGone(editor));
+    ASSERT_NO_FATAL_FAILURE(EndEditor(editor, IDCANCEL));
     CloseFileManager(fm);
 }
 
@@ -786,11 +839,11 @@ TEST_F(FileManagerTest, JapaneseUserInterfaceShowsJapaneseTexts) {
     EXPECT_NEAR((list.bottom - list.top) / unit, 100, 4);
     EXPECT_EQ(ui::ItemText(fm, kLocalStatus), L"コピーするジャーナル名を選択してください");
     EXPECT_EQ(ui::ItemText(fm, kFlashStatus), L"Flash Disk が認識できません");
-    ui::Click(fm, kCopyToFlash);
+    ASSERT_TRUE(ui::Click(fm, kCopyToFlash)) << ui::LastError();
     HWND box = Box(L"警告");
     ASSERT_NE(box, nullptr) << ui::LastError();
     EXPECT_EQ(ui::MessageBoxText(box), L"Flash Disk が認識できません");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK)) << ui::LastError();
     ASSERT_TRUE(ui::WaitGone(box));
     CloseFileManager(fm);
 }

@@ -218,7 +218,7 @@ bool Eventually(const std::function<bool()>& condition, DWORD timeoutMs) {
 
 Manager::~Manager() {
     if (process_.handle) {
-        ui::Kill(process_);
+        (void)ui::Kill(process_);
         ui::Close(process_);
     }
 }
@@ -231,14 +231,14 @@ bool Manager::Start(const std::wstring& appDir, const std::vector<std::wstring>&
 }
 
 HWND Manager::OpenFileManager() {
-    ui::Click(main_, 1017);
+    if (!ui::Click(main_, 1017)) return nullptr;
     return ui::WaitWindow(process_.id, L"Quillet Administrative File Manager", L"#32770");
 }
 
 void Manager::Quit() {
     if (!process_.handle) return;
-    ui::Click(main_, IDCANCEL);
-    if (!ui::WaitExit(process_, 10000)) ui::Kill(process_);
+    (void)ui::Click(main_, IDCANCEL);
+    if (!ui::WaitExit(process_, 10000)) (void)ui::Kill(process_);
     ui::Close(process_);
 }
 

@@ -83,7 +83,7 @@ DWORD Run(const std::wstring& exe, const std::wstring& args) {
         return ~0u;
     }
     DWORD code = ~0u;
-    uidriver::WaitExit(process, INFINITE, &code);
+    EXPECT_TRUE(uidriver::WaitExit(process, INFINITE, &code)) << uidriver::LastError();
     uidriver::Close(process);
     return code;
 }
@@ -345,7 +345,7 @@ void ExpectInstalledManagerPassesTheGate() {
     uidriver::Process manager;
     ASSERT_TRUE(uidriver::Start(dir + L"\\ParvionManager.exe", L"", dir, {}, manager)) << testing::PrintToString(uidriver::LastError());
     EXPECT_TRUE(admin_testkit::PassAdminGate(manager.id)) << testing::PrintToString(uidriver::LastError());
-    uidriver::Kill(manager);
+    (void)uidriver::Kill(manager);
     uidriver::Close(manager);
     for (const auto& standIn : standIns) DeleteFileW(standIn[1].c_str());
 }
@@ -527,12 +527,12 @@ std::wstring RefusalShownByBasicUi(const Package& package, DWORD* exitCode) {
                 box = window.hwnd;
         if (box) {
             text = uidriver::MessageBoxText(box);
-            uidriver::Answer(box, IDOK);
+            EXPECT_TRUE(uidriver::Answer(box, IDOK)) << uidriver::LastError();
             break;
         }
         if (WaitForSingleObject(process.handle, 50) == WAIT_OBJECT_0) break;
     }
-    uidriver::WaitExit(process, INFINITE, exitCode);
+    EXPECT_TRUE(uidriver::WaitExit(process, INFINITE, exitCode)) << uidriver::LastError();
     uidriver::Close(process);
     return text;
 }

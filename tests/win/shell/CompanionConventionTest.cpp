@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         if (companion_.handle) {
             if (HWND window = FindWindowW(L"QUILLETMANAGER", L"QuilletManager")) PostMessageW(window, WM_CLOSE, 0, 0);
-            if (!ui::WaitExit(companion_, 5000)) ui::Kill(companion_);
+            if (!ui::WaitExit(companion_, 5000)) (void)ui::Kill(companion_);
             ui::Close(companion_);
         }
         if (standInExisted_) {

@@ -118,7 +118,7 @@ ManagerSession::ManagerSession(const std::wstring& name,
 
 ManagerSession::~ManagerSession() {
     if (process_.handle) {
-        uidriver::Kill(process_);
+        (void)uidriver::Kill(process_);
         uidriver::Close(process_);
     }
     if (!folder_.empty()) RemoveFolder(folder_);
@@ -130,7 +130,7 @@ HWND ManagerSession::WaitMainDialog() {
         if (HWND main = uidriver::WaitWindow(process_.id, L"Parvion Manager", L"#32770")) return main;
     }
     failure_ = L"the administrator gate did not open the main dialog; ";
-    uidriver::WaitWindow(process_.id, L"Parvion Manager", L"#32770", 0);  // lists the windows there are
+    (void)uidriver::WaitWindow(process_.id, L"Parvion Manager", L"#32770", 0);  // lists the windows there are
     failure_ += uidriver::LastError();
     return nullptr;
 }

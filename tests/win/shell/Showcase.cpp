@@ -23,7 +23,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     constexpr DWORD kLongest = 300000;  // ms: a script that forgets to close the manager
     uidriver::Process view{OpenProcess(SYNCHRONIZE, FALSE, manager.Pid()), manager.Pid()};
-    uidriver::WaitExit(view, kLongest);
+    // Past the longest wait the manager is left to the script that started it.
+    const bool ended = uidriver::WaitExit(view, kLongest);
     uidriver::Close(view);
-    return 0;
+    return ended ? 0 : 1;
 }
