@@ -21,7 +21,7 @@ audit::Target Target(const std::wstring& user, const std::wstring& domain, int l
 }
 
 // A step's result: its code, with the logon interface's text for a failure and `done` for success.
-audit::Result Outcome(int code, UINT done) { return code == 0 ? audit::CodeAndText(0, done) : audit::PasswordCode(code); }
+audit::Result AuditOutcome(int code, UINT done) { return code == 0 ? audit::CodeAndText(0, done) : audit::PasswordCode(code); }
 
 audit::Result ProfileOutcome(int code, UINT missing, UINT failed) {
     return audit::CodeAndText(code, code == 0 ? 0 : code == kNoProfile ? missing : failed);
@@ -234,7 +234,7 @@ void CDelPasswordDlg::OnDelete() {
         if (result == 0) result = COVGinaIF().DeleteWinLogonPassword(Handle(), user.c_str(), g_targetName, local);
     }
     ClearItem(IDC_CRED_USER);
-    audit::Record(audit::PasswordDeleted(audit::Who(), Target(user, domain, local), Outcome(result, IDS_PASSWORD_DELETED)));
+    audit::Record(audit::PasswordDeleted(audit::Who(), Target(user, domain, local), AuditOutcome(result, IDS_PASSWORD_DELETED)));
     ReportPasswordResult(Handle(), result);
     if (result != 0) return Retry(IDS_CANT_DELETE_PASSWORD);
     Done(IDS_PASSWORD_DELETED);

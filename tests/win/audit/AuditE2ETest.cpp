@@ -172,11 +172,12 @@ public:
         for (auto [from, name] : {std::pair{PV_MANAGER_EXE, L"ParvionManager.exe"}, {PV_OVGINAIF_DLL, L"ovginaif.dll"},
                                   {PV_OVCLIIF_DLL, L"ovcliif.dll"}})
             CopyFileW(from, (dir_ + L"\\" + name).c_str(), FALSE);
-        uidriver::Start(dir_ + L"\\ParvionManager.exe", args, dir_, {}, process_);
+        EXPECT_TRUE(uidriver::Start(dir_ + L"\\ParvionManager.exe", args, dir_, {}, process_))
+            << "the manager did not start";
     }
     ~Program() {
         if (process_.handle) {
-            uidriver::Kill(process_);
+            (void)uidriver::Kill(process_);
             uidriver::Close(process_);
         }
         for (const wchar_t* name : {L"ParvionManager.exe", L"ovginaif.dll", L"ovcliif.dll"})
@@ -312,7 +313,7 @@ TEST_F(AuditTrail, TheGateAndAnUnattendedRun) {
         ASSERT_TRUE(program.AnswerGate(IDCANCEL));
         HWND box = program.WaitBox();
         ASSERT_TRUE(box);
-        uidriver::Answer(box, IDOK);
+        ASSERT_TRUE(uidriver::Answer(box, IDOK));
         ASSERT_TRUE(program.WaitExit(nullptr));
         credtest::DeleteTree(std::wstring(credtest::kStandInKey) + L"\\Force");
         ASSERT_TRUE(admin_testkit::SetAdministrators({admin}));

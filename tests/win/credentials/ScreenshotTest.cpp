@@ -138,7 +138,7 @@ TEST(Screenshots, DISABLED_QuoteLeftOpenBox) {
     HWND box = uidriver::WaitMessageBox(manager.Pid(), credtest::kCaption, credtest::kTimeout);
     ASSERT_TRUE(box);
     Shoot(box, "batch-quote-open");
-    uidriver::Answer(box, IDCANCEL);
+    ASSERT_TRUE(uidriver::Answer(box, IDCANCEL));
     ASSERT_TRUE(uidriver::Click(dialog, 1000));
     DeleteFileW(file.c_str());
 }

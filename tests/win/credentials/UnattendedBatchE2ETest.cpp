@@ -143,9 +143,10 @@ protected:
     // script that starts it from a console would see it.
     bool StartWithOutput(const std::wstring& args, const std::wstring& output) {
         if (!Start(L"/?")) return false;  // puts the program beside the stand-ins
-        uidriver::Kill(process_);
+        const bool ended = uidriver::Kill(process_);
         uidriver::Close(process_);
         process_ = {};
+        if (!ended) return false;
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         if (out == INVALID_HANDLE_VALUE) return false;

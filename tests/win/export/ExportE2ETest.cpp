@@ -150,7 +150,7 @@ TEST_F(ExportCommand, AdmxNameWritesPolicyDefinitionsInBothLanguages) {
           L"\u3055\u308c\u3066\u3044\u307e\u305b\u3093\u3002"
         : L"The policy definitions were not exported: a file of that name is read-only, in use or a folder. "
           L"The files already there are unchanged.");
-    ui::Answer(box, IDOK);
+    ASSERT_TRUE(ui::Answer(box, IDOK));
     for (const std::wstring& file : older) EXPECT_EQ(Contents(file), "older");
     SetFileAttributesW(older.back().c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveTree(held);

@@ -77,9 +77,9 @@ DWORD RunToEnd(const std::wstring& exe, const std::wstring& args, bool native = 
     if (lifted) Wow64RevertWow64FsRedirection(state);
     if (!started) return ~0u;
     DWORD code = ~0u;
-    uidriver::WaitExit(process, INFINITE, &code);
+    const bool ended = uidriver::WaitExit(process, INFINITE, &code);
     uidriver::Close(process);
-    return code;
+    return ended ? code : ~0u;
 }
 
 std::wstring TempDir() {
@@ -194,7 +194,7 @@ TEST_F(Wow64, EnableVerifyTakesEffectFromThe64BitViewOnly) {
         DWORD code = ~0u;
         const bool passed = AnswerGate(manager.id);
         EXPECT_TRUE(passed) << "no administrator gate: the manager did not find the administrator list";
-        if (!passed || !uidriver::WaitExit(manager, kTimeout, &code)) uidriver::Kill(manager);
+        if (!passed || !uidriver::WaitExit(manager, kTimeout, &code)) EXPECT_TRUE(uidriver::Kill(manager));
         uidriver::Close(manager);
         EXPECT_EQ(c.exitCode, code);
         const std::string lines = ReadBytes(report);
