@@ -59,6 +59,17 @@ protected:
         ASSERT_TRUE(ui::SetItemText(dialog, kUser, name)) << ui::LastError();
         ASSERT_TRUE(ui::Click(dialog, button)) << ui::LastError();
     }
+    // Opens an unregister dialog (administrators or well-known users), which
+    // asks for a name with `prompt` and offers Delete All, and chooses the
+    // entry at `index`: the button then offers Delete.
+    void OpenAndChoose(int command, const std::wstring& caption, const std::wstring& prompt, int index, HWND& dialog) {
+        dialog = Open(command, caption);
+        ASSERT_TRUE(dialog);
+        Shows(dialog, kStatus, prompt);
+        EXPECT_EQ(ui::ItemText(dialog, kDelete), L"すべて削除");
+        ASSERT_TRUE(credtest::SelectCombo(dialog, kList, index, true));
+        Shows(dialog, kStatus, L"[削除] ボタンをクリックしてください");
+    }
     // The labels of a dialog: its static texts without an id of their own.
     static std::vector<std::wstring> Labels(HWND dialog) {
         std::vector<std::wstring> labels;
@@ -100,12 +111,8 @@ TEST_F(JapaneseMainPaths, AdministratorAccess) {
     ASSERT_TRUE(ui::SetItemText(regist, kUser, L"Jiro")) << ui::LastError();
     ASSERT_NO_FATAL_FAILURE(OkEnds(regist, L"管理者を追加登録しました"));
 
-    HWND unregist = Open(1022, L"管理者の登録解除");
-    ASSERT_TRUE(unregist);
-    Shows(unregist, kStatus, L"削除する管理者を選択してください");
-    EXPECT_EQ(ui::ItemText(unregist, kDelete), L"すべて削除");
-    ASSERT_TRUE(credtest::SelectCombo(unregist, kList, 1, true));
-    Shows(unregist, kStatus, L"[削除] ボタンをクリックしてください");
+    HWND unregist = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndChoose(1022, L"管理者の登録解除", L"削除する管理者を選択してください", 1, unregist));
     Shows(unregist, kDelete, L"削除");
     ASSERT_TRUE(ui::Click(unregist, kDelete)) << ui::LastError();
     Shows(unregist, kStatus, L"表示中の一覧から管理者を削除しました");
@@ -186,12 +193,8 @@ TEST_F(JapaneseMainPaths, WellKnownUsers) {
     Shows(reg, kStatus, L"[OK] ボタンをクリックしてください");
     ASSERT_NO_FATAL_FAILURE(OkEnds(reg, L"WellKnownUser を登録しました"));
 
-    HWND unreg = Open(1024, L"WellKnownUser の登録解除");
-    ASSERT_TRUE(unreg);
-    Shows(unreg, kStatus, L"削除するユーザーを選択してください");
-    EXPECT_EQ(ui::ItemText(unreg, kDelete), L"すべて削除");
-    ASSERT_TRUE(credtest::SelectCombo(unreg, kList, 0, true));
-    Shows(unreg, kStatus, L"[削除] ボタンをクリックしてください");
+    HWND unreg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndChoose(1024, L"WellKnownUser の登録解除", L"削除するユーザーを選択してください", 0, unreg));
     ASSERT_TRUE(ui::Click(unreg, kDelete)) << ui::LastError();
     Shows(unreg, kStatus, L"一覧のユーザーを削除しました");
     ASSERT_TRUE(ui::Click(unreg, kDelete)) << ui::LastError();
