@@ -205,7 +205,9 @@ TEST(BatchRecord, AFullLineReadsTheSameWithEitherLineEnd) {
                 ASSERT_EQ(record.CountRecords(), 2);
                 EXPECT_EQ(record.ReadNextRecord(), 0);
                 EXPECT_EQ(record.RowUnreadable(), c.unreadable);
-                if (!c.unreadable) EXPECT_EQ(record.LineBuffer().size(), c.line.size());
+                if (!c.unreadable) {
+                    EXPECT_EQ(record.LineBuffer().size(), c.line.size());
+                }
                 EXPECT_EQ(record.ReadNextRecord(), 0);
                 EXPECT_EQ(record.UserName(), u"jiro");
             }
