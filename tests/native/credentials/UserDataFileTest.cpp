@@ -174,7 +174,9 @@ TEST(BatchRecord, LinesThatAreNoUserEntryAreFlagged) {
         EXPECT_EQ(record.Problem(), c.problem) << c.what;
         EXPECT_EQ(record.Defect(), c.defect) << c.what;
         // Nothing of a line with a defect is kept for the report.
-        if (c.defect != RowDefect::None) EXPECT_TRUE(record.LineAsRead().userName.empty()) << c.what;
+        if (c.defect != RowDefect::None) {
+            EXPECT_TRUE(record.LineAsRead().userName.empty()) << c.what;
+        }
         if (c.result == 0) {
             EXPECT_EQ(record.ReadNextRecord(), 0) << c.what;  // the next line is read as usual
             EXPECT_FALSE(record.RowUnreadable()) << c.what;
