@@ -194,6 +194,18 @@ protected:
         }
         return true;
     }
+    // Starts a run of the user data file, passes the gate and kills the
+    // program once the progress bar has passed `rows`, as a crash would.
+    void KillAfterRows(int rows) {
+        ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
+        ASSERT_TRUE(AnswerGate());
+        HWND progress = WaitProgress();
+        ASSERT_TRUE(progress);
+        ASSERT_TRUE(WaitRows(progress, rows));
+        ASSERT_TRUE(uidriver::Kill(process_));
+        uidriver::Close(process_);
+        process_ = {};
+    }
     // The process's exit code, or -1 when it has not ended.
     int ExitCode() {
         DWORD code = 0;
@@ -367,14 +379,7 @@ TEST_F(UnattendedBatch, CancelByKeyboardStopsAfterTheRowInHand) {
 
 TEST_F(UnattendedBatch, AKilledRunLeavesAPartialReportOfWhatWasStored) {
     ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(3000)));
-    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
-    ASSERT_TRUE(AnswerGate());
-    HWND progress = WaitProgress();
-    ASSERT_TRUE(progress);
-    ASSERT_TRUE(WaitRows(progress, 30));
-    ASSERT_TRUE(uidriver::Kill(process_));
-    uidriver::Close(process_);
-    process_ = {};
+    ASSERT_NO_FATAL_FAILURE(KillAfterRows(30));
 
     EXPECT_FALSE(Exists(report_));
     const auto reported = ReportUsers(ReadBytes(report_ + L".partial"), "stored");
@@ -549,14 +554,7 @@ TEST_F(UnattendedBatch, AKilledRunGoesOnFromItsPartialReportAndOnlyFromThatFile)
     constexpr int kRows = 400;
     ASSERT_TRUE(credtest::WriteFileBytes(file_, ManyRows(kRows)));
     ASSERT_TRUE(credtest::SetDword(credtest::kStandInKey, L"PumpMs", 20));
-    ASSERT_TRUE(Start(L"/batch \"" + file_ + L"\""));
-    ASSERT_TRUE(AnswerGate());
-    HWND progress = WaitProgress();
-    ASSERT_TRUE(progress);
-    ASSERT_TRUE(WaitRows(progress, 30));
-    ASSERT_TRUE(uidriver::Kill(process_));
-    uidriver::Close(process_);
-    process_ = {};
+    ASSERT_NO_FATAL_FAILURE(KillAfterRows(30));
     credtest::DeleteValue(credtest::kStandInKey, L"PumpMs");
     const std::wstring partial = report_ + L".partial";
     const std::string cut = ReadBytes(partial);
