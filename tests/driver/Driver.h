@@ -102,6 +102,11 @@ struct Child {
 enum class MouseButton { Left, Right };
 [[nodiscard]] bool MouseClick(POINT point, MouseButton button, int clicks = 1);
 
+// A file's bytes; empty when it cannot be opened. The file is shared for
+// writing and deletion while it is read, so that a test polling a file never
+// makes the program under test fail to replace it.
+[[nodiscard]] std::string ReadBytes(const std::wstring& path);
+
 // "Z:\..." for an absolute Unix path (Wine maps Z: to /); other paths unchanged.
 [[nodiscard]] std::wstring WindowsPath(const std::wstring& path);
 

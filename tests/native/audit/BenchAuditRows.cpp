@@ -3,6 +3,7 @@
 // run linear.
 #include "AuditTrail.h"
 #include "BatchEvents.h"
+#include "../credentials/BenchRows.h"
 #include "../credentials/FakeText.h"
 #include "../credentials/MemorySource.h"
 
@@ -14,28 +15,11 @@ namespace {
 
 using namespace credentials;
 
-std::string Rows(std::int64_t count) {
-    std::string rows;
-    for (std::int64_t i = 1; i <= count; ++i)
-        rows += std::to_string(i) + ",user" + std::to_string(i) + ",Secret" + std::to_string(i) + ",Sales,CORP\r\n";
-    return rows;
-}
-
-class StoreAll final : public PasswordSteps {
-public:
-    int SetPassword(std::u16string_view, std::u16string_view, std::u16string_view) override { return 0; }
-    int GetPassword(std::u16string_view, std::u16string_view, std::u16string& stored) override {
-        stored = u"Secret";
-        return 0;
-    }
-    int SetWindowsPassword(std::u16string_view, std::u16string_view, std::u16string_view) override { return 0; }
-};
-
 void UnattendedRunEvents(benchmark::State& state) {
     const bool events = state.range(1) != 0;
-    testing::MemorySource source(Rows(state.range(0)));
+    testing::MemorySource source(testing::GeneratedRows(state.range(0)));
     const testing::FakeText text;
-    StoreAll steps;
+    testing::ReadBackDiffers steps;
     audit::MemoryWriter writer;
     audit::Trail trail;
     trail.SetWriter(&writer);

@@ -2,6 +2,7 @@
 // logon interface and Windows faked in memory: its cost per row stays flat.
 // Beside it the batch dialog's reading (the file read again from its first
 // line for every row), the reference whose cost grows with the square of the file.
+#include "BenchRows.h"
 #include "FakeText.h"
 #include "MemorySource.h"
 #include "UnattendedRun.h"
@@ -14,27 +15,10 @@ namespace {
 
 using namespace credentials;
 
-std::string Rows(std::int64_t count) {
-    std::string rows;
-    for (std::int64_t i = 1; i <= count; ++i)
-        rows += std::to_string(i) + ",user" + std::to_string(i) + ",Secret" + std::to_string(i) + ",Sales,CORP\r\n";
-    return rows;
-}
-
-class NullSteps final : public PasswordSteps {
-public:
-    int SetPassword(std::u16string_view, std::u16string_view, std::u16string_view) override { return 0; }
-    int GetPassword(std::u16string_view, std::u16string_view, std::u16string& stored) override {
-        stored = u"Secret";  // differs: every row runs all steps and fails the read-back
-        return 0;
-    }
-    int SetWindowsPassword(std::u16string_view, std::u16string_view, std::u16string_view) override { return 0; }
-};
-
 void UnattendedRunLinear(benchmark::State& state) {
-    testing::MemorySource source(Rows(state.range(0)));
+    testing::MemorySource source(testing::GeneratedRows(state.range(0)));
     const testing::FakeText text;
-    NullSteps steps;
+    testing::ReadBackDiffers steps;
     std::size_t reportBytes = 0;
     for (auto _ : state) {
         BatchRecord record(source, Reading::Linear);
@@ -52,7 +36,7 @@ BENCHMARK(UnattendedRunLinear)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 
 // The dialog's reading of the same rows; 100,000 rows would take minutes.
 void DialogReadingPerRow(benchmark::State& state) {
-    testing::MemorySource source(Rows(state.range(0)));
+    testing::MemorySource source(testing::GeneratedRows(state.range(0)));
     for (auto _ : state) {
         BatchRecord record(source, Reading::PerRow);
         record.CountRecords();

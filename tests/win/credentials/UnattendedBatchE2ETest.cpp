@@ -36,18 +36,9 @@ std::string Ansi(const std::wstring& text, UINT page) {
     return out;
 }
 
-std::string ReadBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+// "<missing>" makes a failed comparison tell a file that is not there from an empty one.
+std::string ReadBytes(const std::wstring& path) { return Exists(path) ? uidriver::ReadBytes(path) : "<missing>"; }
 
 // The users whose passwords the stand-in holds.
 std::set<std::wstring> StoredUsers() {

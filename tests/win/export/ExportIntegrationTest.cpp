@@ -1,4 +1,5 @@
 // The export against Wine's real registry, files and registry editor.
+#include "Driver.h"
 #include "ExportCommand.h"
 #include "ExportIds.h"
 #include "Framework.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 using namespace testing_export;
+using uidriver::ReadBytes;
 
 namespace {
 
@@ -20,17 +22,6 @@ const wchar_t* const kOravel = L"Software\\Oravel";
 const wchar_t* const kBackup = L"Software\\PvExportTestBackup";
 
 std::wstring W(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[8192];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -316,7 +307,9 @@ TEST_F(ExportTest, DefinitionsReplaceAllThreeFilesOrNone) {
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         EXPECT_EQ(ReadBytes(Path(L"config.admx")), "older definitions");
         EXPECT_EQ(ReadBytes(Path(L"en-US\\config.adml")), "older English");
-        if (last != Last::Folder) EXPECT_EQ(ReadBytes(lastPath), "older Japanese");
+        if (last != Last::Folder) {
+            EXPECT_EQ(ReadBytes(lastPath), "older Japanese");
+        }
         EXPECT_EQ(FilesIn(dir_), (std::set<std::wstring>{L".", L"..", L"config.admx", L"en-US", L"ja-JP"}));
         EXPECT_EQ(FilesIn(Path(L"en-US")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));
         EXPECT_EQ(FilesIn(Path(L"ja-JP")), (std::set<std::wstring>{L".", L"..", L"config.adml"}));

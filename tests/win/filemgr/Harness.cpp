@@ -134,20 +134,6 @@ FlashDisk::~FlashDisk() {
 
 // ---------------------------------------------------------------- files
 
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    // Tests poll files that the file manager is about to replace: a reader that
-    // shared only reading would make the manager's write fail now and then.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[8192];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 bool WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

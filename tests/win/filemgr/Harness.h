@@ -67,7 +67,7 @@ private:
 };
 
 // Files.
-std::string ReadBytes(const std::wstring& path);
+using uidriver::ReadBytes;
 bool WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes = 7);
 DWORD Attributes(const std::wstring& path);
 // The attributes a journal file carries, without the archive bit that Wine

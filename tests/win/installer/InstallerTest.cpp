@@ -64,17 +64,6 @@ std::vector<std::wstring> Shortcuts() {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 // Runs a program and waits for it, however long the machine takes.
 DWORD Run(const std::wstring& exe, const std::wstring& args) {
     uidriver::Process process;
@@ -107,7 +96,7 @@ std::string Export(const std::wstring& key) {
     const std::wstring file = std::wstring(temp) + L"pv-installer-export.reg";
     DeleteFileW(file.c_str());
     EXPECT_EQ(0u, Run(kRegedit, L"/e \"" + file + L"\" \"" + key + L"\""));
-    std::string bytes = ReadBytes(file);
+    std::string bytes = uidriver::ReadBytes(file);
     DeleteFileW(file.c_str());
     return bytes;
 }
@@ -308,8 +297,8 @@ void ExpectVersionResource(const std::wstring& file, const std::wstring& version
 }
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {
-    const std::string bytes = ReadBytes(a);
-    return !bytes.empty() && bytes == ReadBytes(b);
+    const std::string bytes = uidriver::ReadBytes(a);
+    return !bytes.empty() && bytes == uidriver::ReadBytes(b);
 }
 
 struct ShippedFile {

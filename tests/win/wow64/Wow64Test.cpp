@@ -88,16 +88,6 @@ std::wstring TempDir() {
     return temp;
 }
 
-std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -194,10 +184,12 @@ TEST_F(Wow64, EnableVerifyTakesEffectFromThe64BitViewOnly) {
         DWORD code = ~0u;
         const bool passed = AnswerGate(manager.id);
         EXPECT_TRUE(passed) << "no administrator gate: the manager did not find the administrator list";
-        if (!passed || !uidriver::WaitExit(manager, kTimeout, &code)) EXPECT_TRUE(uidriver::Kill(manager));
+        if (!passed || !uidriver::WaitExit(manager, kTimeout, &code)) {
+            EXPECT_TRUE(uidriver::Kill(manager));
+        }
         uidriver::Close(manager);
         EXPECT_EQ(c.exitCode, code);
-        const std::string lines = ReadBytes(report);
+        const std::string lines = uidriver::ReadBytes(report);
         EXPECT_NE(std::string::npos, lines.find(std::string("1,1,taro,") + c.result)) << lines;
     }
     DeleteFileW(csv.c_str());
@@ -217,7 +209,7 @@ TEST_F(Wow64, ExportedFileImportedWithThe64BitEditorIsWhatTheManagerReads) {
     DeleteFileW(file.c_str());
     CRegistryExport exporter;
     ASSERT_EQ(static_cast<UINT>(IDS_EXPORT_DONE), exporter.Export(nullptr, file));
-    const std::wstring exported = Utf16(ReadBytes(file));
+    const std::wstring exported = Utf16(uidriver::ReadBytes(file));
     EXPECT_NE(std::wstring::npos, exported.find(L"svc-native")) << exported;
     EXPECT_EQ(std::wstring::npos, exported.find(L"wow6432node")) << exported;
 
