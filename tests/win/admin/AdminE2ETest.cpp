@@ -83,18 +83,6 @@ void ComboSelect(HWND dialog, int id, int index) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-std::string ReadLog(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 constexpr const wchar_t* kStandIn = L"Software\\ParvionStandIn";
 
 // Forces a result of a stand-in export (and what it writes through its out pointer).
@@ -270,7 +258,7 @@ protected:
         DeleteFileW(log_.c_str());
         SetStandInText(L"LogFile", log_);
     }
-    std::vector<std::string> Calls(const std::string& part) { return LogLines(ReadLog(log_), part); }
+    std::vector<std::string> Calls(const std::string& part) { return LogLines(uidriver::ReadBytes(log_), part); }
     // Waits until `part` has been called more than `before` times.
     bool WaitCalls(const std::string& part, size_t before) {
         const ULONGLONG deadline = GetTickCount64() + kTimeout;
@@ -378,7 +366,7 @@ TEST_F(AdminE2E, EmptyListOfferDeclinedEndsTheProgram) {
     AnswerAndWait(offer, IDNO);
     ExpectGateFailure();
     // The gate's start-up steps ran all the same: the main dialog's query and the gate's own.
-    EXPECT_EQ(Calls("ovcliif!GetCurrentDevice").size(), 2u) << ReadLog(log_);
+    EXPECT_EQ(Calls("ovcliif!GetCurrentDevice").size(), 2u) << uidriver::ReadBytes(log_);
     ResetStandIn();
 }
 
@@ -524,7 +512,7 @@ TEST_F(AdminE2E, WellKnownUsersNeedRegistrationButNoDevice) {
     TryGate(gate, L"Bob", kNotAdmin);  // well-known, but not on the list
     CloseManager(PassGate(L"Alice"));
 
-    const std::string calls = ReadLog(log);
+    const std::string calls = uidriver::ReadBytes(log);
     const auto test = calls.rfind("IsWellknownUser(\"Alice\")");
     ASSERT_NE(test, std::string::npos) << calls;
     const std::string after = calls.substr(test);

@@ -100,17 +100,7 @@ public:
     }
 
 private:
-    std::string Read() const {
-        std::string bytes;
-        HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return bytes;
-        char buffer[8192];
-        DWORD read = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
-        CloseHandle(file);
-        return bytes;
-    }
+    std::string Read() const { return uidriver::ReadBytes(path_); }
 
     std::wstring path_;
     std::size_t offset_ = 0;
